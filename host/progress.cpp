@@ -1,0 +1,29 @@
+#include "host/progress.h"
+
+#include <cstdio>
+
+#if defined(_WIN32)
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace vantor::host {
+
+Progress::Progress(std::string verb, size_t total)
+    : verb_(std::move(verb)), total_(total), shown_(total > 1 && isatty(fileno(stderr))) {}
+
+Progress::~Progress() {
+    if (shown_) std::fputs("\r\033[K", stderr);
+}
+
+void Progress::next(const std::string& name) {
+    ++done_;
+    if (!shown_) return;
+    std::fprintf(stderr, "\r\033[K%s %zu/%zu %s", verb_.c_str(), done_, total_, name.c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace vantor::host
