@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/plugin_api.h"
+#include "vantor/plugin_api.h"
 #include "host/shared_library.h"
 
 namespace vantor::bench {

@@ -1,5 +1,5 @@
 // The platform operations a plug-in may use: movable memory blocks, the
-// simple file calls and single-byte string calls of the Windows kernel.
+// simple file calls and the string comparison of the Windows kernel.
 //
 // On Windows they are KERNEL32's own. Elsewhere the platform library
 // (platform/posix_kernel.cpp) supplies them with the same behaviour under the
@@ -9,6 +9,8 @@
 
 #include <stddef.h>
 #include <stdint.h>
+
+#include "vantor/plugin_api.h"
 
 #if defined(_WIN32)
 
@@ -20,7 +22,6 @@
 
 extern "C" {
 
-typedef void* HLOCAL;
 typedef int HFILE;
 typedef unsigned int UINT;
 typedef int BOOL;
@@ -49,10 +50,7 @@ VANTOR_PLATFORM_API LONG _llseek(HFILE file, LONG offset, int origin);
 VANTOR_PLATFORM_API HFILE _lclose(HFILE file);
 VANTOR_PLATFORM_API BOOL DeleteFileA(const char* path);
 
-VANTOR_PLATFORM_API char* lstrcpyA(char* dst, const char* src);
-VANTOR_PLATFORM_API char* lstrcpynA(char* dst, const char* src, int count);
 VANTOR_PLATFORM_API int lstrcmpA(const char* a, const char* b);
-VANTOR_PLATFORM_API int lstrlenA(const char* s);
 
 }  // extern "C"
 

@@ -5,12 +5,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "vantor/plugin_api.h"
+
 namespace vantor {
 
-constexpr size_t kHeadBytes = 2048;
+constexpr size_t kHeadBytes = VANTOR_HEAD_BYTES;
 
 // Values of dw below this are file handles; anything else is a buffer address.
-constexpr uintptr_t kFirstHeadAddress = 0x10000;
+constexpr uintptr_t kFirstHeadAddress = VANTOR_FIRST_HEAD_ADDRESS;
 
 enum class HeadStart {
     fileStart,        // move the handle to the start of the file first

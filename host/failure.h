@@ -9,13 +9,8 @@ namespace vantor::host {
 
 class Failure : public std::runtime_error {
 public:
-    Failure(std::string file, const std::string& problem)
-        : std::runtime_error(file.empty() ? problem : file + ": " + problem),
-          file_(std::move(file)) {}
-    const std::string& file() const { return file_; }
-
-private:
-    std::string file_;
+    Failure(const std::string& file, const std::string& problem)
+        : std::runtime_error(file.empty() ? problem : file + ": " + problem) {}
 };
 
 }  // namespace vantor::host

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/plugin_api.h"
+#include "vantor/plugin_api.h"
 #include "host/shared_library.h"
 
 namespace vantor::host {

@@ -4,7 +4,7 @@
 // time, and each step relies on what the earlier ones left here.
 #pragma once
 
-#include "frame/plugin_api.h"
+#include "vantor/plugin_api.h"
 #include "pak/archive_key.h"
 #include "pak/extraction_path.h"
 

@@ -6,7 +6,7 @@
 // header carries a tag so that a stale or foreign handle is refused instead of
 // being trusted.
 #include "frame/platform.h"
-#include "frame/platform/allocation_test_hooks.h"
+#include "frame/platform/test_hooks.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -25,11 +25,12 @@ struct alignas(16) BlockHeader {
     uint32_t locks;
 };
 
-// Test hooks (allocation_test_hooks.h): an armed failure and a count of the
+// Test hooks (test_hooks.h): an armed failure and a count of the
 // blocks not yet freed, so tests can prove every path releases what it took.
 int allocationsBeforeFailure = -1;
 bool armedFailureHappened = false;
 long liveBlockCount = 0;
+int lastStatus = 0;
 
 bool armedFailureStrikes() {
     if (allocationsBeforeFailure < 0) return false;
@@ -135,19 +136,7 @@ HFILE _lclose(HFILE file) { return close(file) == 0 ? 0 : HFILE_ERROR; }
 
 BOOL DeleteFileA(const char* path) { return unlink(path) == 0; }
 
-char* lstrcpyA(char* dst, const char* src) { return strcpy(dst, src); }
-
-char* lstrcpynA(char* dst, const char* src, int count) {
-    if (count <= 0) return dst;
-    int i = 0;
-    for (; i < count - 1 && src[i] != '\0'; ++i) dst[i] = src[i];
-    dst[i] = '\0';
-    return dst;
-}
-
 int lstrcmpA(const char* a, const char* b) { return strcmp(a, b); }
-
-int lstrlenA(const char* s) { return s == nullptr ? 0 : static_cast<int>(strlen(s)); }
 
 void VantorFailAllocationAfter(int n) {
     allocationsBeforeFailure = n;
@@ -157,5 +146,9 @@ void VantorFailAllocationAfter(int n) {
 int VantorAllocationFailureHappened() { return armedFailureHappened; }
 
 long VantorLiveBlockCount() { return __atomic_load_n(&liveBlockCount, __ATOMIC_RELAXED); }
+
+void VantorRecordStatus(int status) { __atomic_store_n(&lastStatus, status, __ATOMIC_RELAXED); }
+
+int VantorLastStatus() { return __atomic_load_n(&lastStatus, __ATOMIC_RELAXED); }
 
 }  // extern "C"

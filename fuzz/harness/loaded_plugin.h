@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "frame/platform/allocation_test_hooks.h"
-#include "frame/plugin_api.h"
+#include "frame/platform/test_hooks.h"
+#include "vantor/plugin_api.h"
 
 namespace vantor::fuzz {
 
@@ -29,7 +29,7 @@ public:
     // Releases a handed-out block; a block the platform does not know is a finding.
     void release(HLOCAL block) const;
     long liveBlocks() const { return liveBlocks_(); }
-    // The platform's allocation-failure hook (allocation_test_hooks.h).
+    // The platform's allocation-failure hook (test_hooks.h).
     void failAllocationAfter(int n) const { failAllocationAfter_(n); }
     bool allocationFailureHappened() const { return allocationFailureHappened_() != 0; }
 

@@ -2,7 +2,6 @@
 // plug-ins and hosts rely on it.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "frame/platform.h"
@@ -61,15 +60,7 @@ TEST(PlatformFiles, ReadSeekWriteAndShortReads) {
     EXPECT_EQ(_lcreat((dir.path() / "no-such-folder" / "x").c_str(), 0), HFILE_ERROR);
 }
 
-TEST(PlatformStrings, CopyCompareAndLength) {
-    char buf[8];
-    std::memset(buf, '#', sizeof buf);
-    EXPECT_EQ(lstrcpynA(buf, "abcdef", 4), buf);
-    EXPECT_STREQ(buf, "abc");  // n − 1 characters and a terminator
-    EXPECT_EQ(buf[4], '#');
-    lstrcpyA(buf, "xyz");
-    EXPECT_STREQ(buf, "xyz");
-    EXPECT_EQ(lstrlenA(buf), 3);
+TEST(PlatformStrings, CompareIsExact) {
     EXPECT_EQ(lstrcmpA("DATA.BIN", "DATA.BIN"), 0);
     EXPECT_NE(lstrcmpA("data.bin", "DATA.BIN"), 0);
 }

@@ -8,6 +8,10 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 
+if(NOT EXISTS ${PREFIX}/include/vantor/plugin_api.h)
+  message(FATAL_ERROR "cmake --install did not install include/vantor/plugin_api.h")
+endif()
+
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=VANTOR_PLUGIN_DIR
     ${PREFIX}/bin/vantor plugins
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

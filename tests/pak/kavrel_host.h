@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/plugin_api.h"
+#include "vantor/plugin_api.h"
 #include "tests/support/loaded_plugin.h"
 
 namespace vantor::test {

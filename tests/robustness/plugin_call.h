@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "frame/platform/allocation_test_hooks.h"
+#include "frame/platform/test_hooks.h"
 #include "tests/support/loaded_plugin.h"
 
 namespace vantor::test {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/plugin_api.h"
+#include "vantor/plugin_api.h"
 
 namespace vantor::test {
 

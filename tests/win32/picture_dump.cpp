@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/plugin_api.h"
+#include "vantor/plugin_api.h"
 
 #if defined(_WIN32)
 #include <windows.h>

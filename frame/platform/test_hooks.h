@@ -1,8 +1,10 @@
 // Test-only controls of the POSIX platform library: a LocalAlloc that fails on
-// demand and a count of live blocks. Tests and fuzz targets use them to prove
-// that every call, on every path, returns -1 when memory runs out and releases
-// whatever it had obtained. Plug-ins never call them, and the Windows build
-// has no such functions.
+// demand, a count of live blocks, and the reason behind the last result of a
+// plug-in call. Tests and fuzz targets use them to prove that every call, on
+// every path, returns -1 when memory runs out and releases whatever it had
+// obtained, and that a refusal is refused for the reason it should be. Plug-ins
+// only ever record their status here; the Windows build has none of these
+// functions.
 #pragma once
 
 #include "frame/platform.h"
@@ -22,6 +24,11 @@ VANTOR_PLATFORM_API int VantorAllocationFailureHappened();
 // Blocks allocated by LocalAlloc and not yet released by LocalFree.
 VANTOR_PLATFORM_API long VantorLiveBlockCount();
 
+// The status (frame/status.h, as an int) behind the last result a plug-in
+// call of the process answered; plug-ins record it as they answer.
+VANTOR_PLATFORM_API void VantorRecordStatus(int status);
+VANTOR_PLATFORM_API int VantorLastStatus();
+
 }  // extern "C"
 
 // The same functions as pointer types, for hosts that find them through a
@@ -29,5 +36,6 @@ VANTOR_PLATFORM_API long VantorLiveBlockCount();
 using VantorFailAllocationAfterFn = decltype(&VantorFailAllocationAfter);
 using VantorAllocationFailureHappenedFn = decltype(&VantorAllocationFailureHappened);
 using VantorLiveBlockCountFn = decltype(&VantorLiveBlockCount);
+using VantorLastStatusFn = decltype(&VantorLastStatus);
 
 #endif
