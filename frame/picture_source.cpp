@@ -1,8 +1,34 @@
 #include "frame/picture_source.h"
 
-#include "frame/file_input.h"
+#include "frame/input_file.h"
 
 namespace vantor {
+
+namespace {
+
+Status readWholeFile(const char* path, MovableBlock& block, ByteSpan& source) {
+    const InputFile file(path);
+    if (!file.isOpen()) return Status::cannotOpen;
+    uint32_t size = 0;
+    if (Status status = file.size(size); status != Status::ok) return status;
+    if (size > kMaxPictureFileBytes) return Status::tooLarge;
+    // One spare byte so that an empty file still gets a block.
+    if (!block.allocate(size + 1u, Fill::none)) return Status::outOfMemory;
+    uint32_t got = 0;
+    if (Status status = file.readAt(0, block.bytes(), size, got); status != Status::ok) {
+        return status;
+    }
+    source = ByteSpan{block.bytes(), got};
+    return Status::ok;
+}
+
+Status readFileBytes(const char* path, uint32_t offset, uint8_t* dst, uint32_t count) {
+    const InputFile file(path);
+    if (!file.isOpen()) return Status::cannotOpen;
+    return file.readExactly(offset, dst, count);
+}
+
+}  // namespace
 
 Status obtainPictureSource(const char* buf, intptr_t len, unsigned flag, MovableBlock& block,
                            ByteSpan& source) {
@@ -12,11 +38,7 @@ Status obtainPictureSource(const char* buf, intptr_t len, unsigned flag, Movable
         source = ByteSpan{reinterpret_cast<const uint8_t*>(buf), static_cast<size_t>(len)};
         return Status::ok;
     }
-    uint32_t size = 0;
-    Status status = readWholeFile(buf, kMaxPictureFileBytes, block, size);
-    if (status != Status::ok) return status;
-    source = ByteSpan{block.bytes(), size};
-    return Status::ok;
+    return readWholeFile(buf, block, source);
 }
 
 Status readSummaryBytes(const char* buf, intptr_t len, unsigned flag, uint32_t fileOffset,

@@ -4,14 +4,6 @@
 
 namespace vantor::host {
 
-bool isSafeMemberFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (unsigned char c : name) {
-        if (c == '/' || c == '\\' || c == ':' || c < 0x20) return false;
-    }
-    return true;
-}
-
 std::string printableMemberName(const std::string& name) {
     std::string shown;
     for (unsigned char c : name) {

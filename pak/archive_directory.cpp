@@ -1,6 +1,6 @@
 #include "pak/archive_directory.h"
 
-#include "pak/archive_file.h"
+#include "frame/input_file.h"
 #include "pak/pak_layout.h"
 
 namespace vantor::pak {
@@ -10,25 +10,24 @@ namespace {
 // Sized to the directory rather than to a fixed working block, so no entry
 // count can overflow it; never empty, as an empty movable block cannot be
 // locked.
-Status readDirectoryBytes(const ArchiveFile& file, uint32_t offset, uint32_t bytes,
+Status readDirectoryBytes(const InputFile& file, uint32_t offset, uint32_t bytes,
                           MovableBlock& block) {
     if (!block.allocate(bytes == 0 ? 1 : bytes, Fill::none)) return Status::outOfMemory;
-    if (file.readAt(offset, block.bytes(), bytes) != bytes) return Status::shortInput;
-    return Status::ok;
+    return file.readExactly(offset, block.bytes(), bytes);
 }
 
 // The directory fills the last 24 × M bytes of the file.
-Status readScrambledDirectory(const ArchiveFile& file, ArchiveKey& key, Directory& directory) {
+Status readScrambledDirectory(const InputFile& file, ArchiveKey& key, Directory& directory) {
     uint8_t headBytes[sizeof(ScrambledHead)];
-    if (file.readAt(0, headBytes, sizeof headBytes) != sizeof headBytes) {
-        return Status::shortInput;
-    }
+    Status status = file.readExactly(0, headBytes, sizeof headBytes);
+    if (status != Status::ok) return status;
     const uint32_t count = loadLayout<ScrambledHead>(headBytes).entryCount.get();
     const uint32_t bytes = count * static_cast<uint32_t>(sizeof(ScrambledEntry));
     uint32_t fileSize = 0;
-    if (!file.size(fileSize) || fileSize < bytes) return Status::shortInput;
+    if (status = file.size(fileSize); status != Status::ok) return status;
+    if (fileSize < bytes) return Status::shortInput;
 
-    Status status = readDirectoryBytes(file, fileSize - bytes, bytes, directory.block);
+    status = readDirectoryBytes(file, fileSize - bytes, bytes, directory.block);
     if (status != Status::ok) return status;
     directory.entryCount = count;
     if (count == 0) return Status::ok;
@@ -38,18 +37,18 @@ Status readScrambledDirectory(const ArchiveFile& file, ArchiveKey& key, Director
 }
 
 // The directory follows the 4-byte entry count.
-Status readPlainDirectory(const ArchiveFile& file, Directory& directory) {
+Status readPlainDirectory(const InputFile& file, Directory& directory) {
     uint8_t headBytes[sizeof(PlainHead)];
-    if (file.readAt(0, headBytes, sizeof headBytes) != sizeof headBytes) {
-        return Status::shortInput;
-    }
+    Status status = file.readExactly(0, headBytes, sizeof headBytes);
+    if (status != Status::ok) return status;
     const uint32_t count = loadLayout<PlainHead>(headBytes).entryCount.get() & 0xFFFF;
     const uint32_t bytes = count * static_cast<uint32_t>(sizeof(PlainEntry));
     // Checked before the block is allocated, so a count the file cannot back
-    // costs nothing.
+    // costs nothing. The head was read whole, so the file holds at least it.
     uint32_t fileSize = 0;
-    if (!file.size(fileSize) || fileSize - sizeof(PlainHead) < bytes) return Status::shortInput;
-    Status status = readDirectoryBytes(file, sizeof(PlainHead), bytes, directory.block);
+    if (status = file.size(fileSize); status != Status::ok) return status;
+    if (fileSize - sizeof(PlainHead) < bytes) return Status::shortInput;
+    status = readDirectoryBytes(file, sizeof(PlainHead), bytes, directory.block);
     if (status != Status::ok) return status;
     directory.entryCount = count;
     return Status::ok;
@@ -58,7 +57,7 @@ Status readPlainDirectory(const ArchiveFile& file, Directory& directory) {
 }  // namespace
 
 Status readDirectory(const char* path, bool plain, ArchiveKey& key, Directory& directory) {
-    const ArchiveFile file(path);
+    const InputFile file(path);
     if (!file.isOpen()) return Status::cannotOpen;
     return plain ? readPlainDirectory(file, directory)
                  : readScrambledDirectory(file, key, directory);

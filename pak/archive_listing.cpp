@@ -1,6 +1,7 @@
 #include "pak/archive_listing.h"
 
 #include "pak/archive_directory.h"
+#include "pak/extraction_path.h"
 #include "pak/member_name.h"
 
 namespace vantor::pak {
@@ -9,45 +10,62 @@ namespace {
 
 constexpr char kMethod[8] = "Leafpak";
 
-FileInfoRecord recordFor(uint32_t position, uint32_t size) {
+// A member's name as the listing shows it: a scrambled entry's formatted
+// name, or a plain entry's name, of which a 16-character one keeps its first
+// 15 so that the terminator fits.
+struct ListedName {
+    char text[16];
+};
+static_assert(sizeof(ListedName::text) >= kFormattedNameBytes);
+static_assert(sizeof(ListedName::text) == sizeof(PlainEntry::name));
+
+size_t entryBytes(bool plain) { return plain ? sizeof(PlainEntry) : sizeof(ScrambledEntry); }
+
+ListedName listedName(const uint8_t* entryBytes, bool plain) {
+    ListedName name{};
+    if (plain) {
+        const auto entry = loadLayout<PlainEntry>(entryBytes);
+        for (size_t i = 0; i + 1 < sizeof entry.name && entry.name[i] != 0; ++i) {
+            name.text[i] = static_cast<char>(entry.name[i]);
+        }
+    } else {
+        char formatted[kFormattedNameBytes] = {};
+        formatScrambledName(loadLayout<ScrambledEntry>(entryBytes), formatted);
+        __builtin_memcpy(name.text, formatted, sizeof formatted);
+    }
+    return name;
+}
+
+FileInfoRecord listedRecord(const uint8_t* entryBytes, bool plain) {
+    uint32_t position, size;
+    if (plain) {
+        const auto entry = loadLayout<PlainEntry>(entryBytes);
+        position = entry.position.get();
+        size = entry.size.get();
+    } else {
+        const auto entry = loadLayout<ScrambledEntry>(entryBytes);
+        position = entry.position.get();
+        size = entry.size.get();
+    }
     FileInfoRecord record{};
     __builtin_memcpy(record.method, kMethod, sizeof kMethod);
     record.position = position;
     record.storedSize = size;
     record.size = size;
+    const ListedName name = listedName(entryBytes, plain);
+    __builtin_memcpy(record.fileName, name.text, sizeof name.text);
     return record;
 }
 
-FileInfoRecord scrambledRecord(const uint8_t* entryBytes) {
-    const auto entry = loadLayout<ScrambledEntry>(entryBytes);
-    FileInfoRecord record = recordFor(entry.position.get(), entry.size.get());
-    char name[kFormattedNameBytes] = {};
-    formatScrambledName(entry, name);
-    __builtin_memcpy(record.fileName, name, sizeof name);
-    return record;
+// Archives are read from the start of a file only: len must be 0, and memory
+// input is refused since the data's length, which locates a scrambled
+// directory, is not given.
+Status readListedDirectory(ArchiveState& state, const char* buf, intptr_t len, unsigned flag,
+                           Directory& directory) {
+    const bool memoryInput = (flag & VANTOR_INPUT_KIND_MASK) == VANTOR_INPUT_MEMORY;
+    if (len != 0 || memoryInput || buf == nullptr) return Status::badArgument;
+    return readDirectory(buf, state.plain, state.key, directory);
 }
-
-// A 16-character name keeps its first 15: the record's copy stops one short
-// of the field to leave room for the terminator.
-FileInfoRecord plainRecord(const uint8_t* entryBytes) {
-    const auto entry = loadLayout<PlainEntry>(entryBytes);
-    FileInfoRecord record = recordFor(entry.position.get(), entry.size.get());
-    for (size_t i = 0; i + 1 < sizeof entry.name && entry.name[i] != 0; ++i) {
-        record.fileName[i] = static_cast<char>(entry.name[i]);
-    }
-    return record;
-}
-
-void fillListing(const Directory& directory, bool plain, uint8_t* records) {
-    const size_t entryBytes = plain ? sizeof(PlainEntry) : sizeof(ScrambledEntry);
-    for (uint32_t i = 0; i < directory.entryCount; ++i) {
-        const uint8_t* entry = directory.block.bytes() + i * entryBytes;
-        const FileInfoRecord record = plain ? plainRecord(entry) : scrambledRecord(entry);
-        storeLayout(record, records + i * sizeof(FileInfoRecord));
-    }
-}
-
-bool isMemoryInput(unsigned flag) { return (flag & VANTOR_INPUT_KIND_MASK) == VANTOR_INPUT_MEMORY; }
 
 // Copies name with its terminator into buffer; false when it does not fit.
 bool copyRequestedName(const char* name, char (&buffer)[kPathBytes]) {
@@ -62,16 +80,18 @@ bool copyRequestedName(const char* name, char (&buffer)[kPathBytes]) {
 
 Status buildListing(ArchiveState& state, const char* buf, intptr_t len, unsigned flag,
                     MovableBlock& listing) {
-    if (len != 0 || isMemoryInput(flag) || buf == nullptr) return Status::badArgument;
     Directory directory{};
-    Status status = readDirectory(buf, state.plain, state.key, directory);
+    Status status = readListedDirectory(state, buf, len, flag, directory);
     if (status != Status::ok) return status;
 
     const size_t recordCount = size_t{directory.entryCount} + 1;
     if (!listing.allocate(recordCount * sizeof(FileInfoRecord), Fill::zeroed)) {
         return Status::outOfMemory;
     }
-    fillListing(directory, state.plain, listing.bytes());
+    for (uint32_t i = 0; i < directory.entryCount; ++i) {
+        const uint8_t* entry = directory.block.bytes() + i * entryBytes(state.plain);
+        storeLayout(listedRecord(entry, state.plain), listing.bytes() + i * sizeof(FileInfoRecord));
+    }
     return Status::ok;
 }
 
@@ -80,15 +100,17 @@ Status lookUpMember(ArchiveState& state, const char* buf, intptr_t len, const ch
     if (name == nullptr) return Status::badArgument;
     char wanted[kPathBytes];
     if (!copyRequestedName(name, wanted)) return Status::tooLarge;
-    MovableBlock listing;
-    Status status = buildListing(state, buf, len, flag, listing);
+    Directory directory{};
+    Status status = readListedDirectory(state, buf, len, flag, directory);
     if (status != Status::ok) return status;
 
-    // The end record's first byte is zero; every member's is the method's 'L'.
     FileInfoRecord found{};
-    for (size_t at = 0; at < listing.size(); at += sizeof(FileInfoRecord)) {
-        found = loadLayout<FileInfoRecord>(listing.bytes() + at);
-        if (found.method[0] == '\0' || lstrcmpA(found.fileName, wanted) == 0) break;
+    for (uint32_t i = 0; i < directory.entryCount; ++i) {
+        const uint8_t* entry = directory.block.bytes() + i * entryBytes(state.plain);
+        if (lstrcmpA(listedName(entry, state.plain).text, wanted) == 0) {
+            found = listedRecord(entry, state.plain);
+            break;
+        }
     }
     record = found;
     state.lastRecord = found;

@@ -15,8 +15,9 @@ namespace vantor::pak {
 Status buildListing(ArchiveState& state, const char* buf, intptr_t len, unsigned flag,
                     MovableBlock& listing);
 
-// Copies the first listed member named exactly `name` (or the all-zero end
-// record when none is) to record and to state.lastRecord, for GetFile.
+// Copies the record of the first member named exactly `name` (or an all-zero
+// record when none is) to record and to state.lastRecord, for GetFile. Reads
+// the directory as buildListing does, but builds only that one record.
 // Names of kPathBytes characters or more are tooLarge.
 Status lookUpMember(ArchiveState& state, const char* buf, intptr_t len, const char* name,
                     unsigned flag, FileInfoRecord& record);

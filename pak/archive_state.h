@@ -4,17 +4,15 @@
 // time, and each step relies on what the earlier ones left here.
 #pragma once
 
-#include "vantor/plugin_api.h"
 #include "pak/archive_key.h"
-#include "pak/extraction_path.h"
+#include "vantor/plugin_api.h"
 
 namespace vantor::pak {
 
 struct ArchiveState {
-    bool plain;                   // the layout the last recognition call found
-    ArchiveKey key;               // of the last scrambled archive listed
-    FileInfoRecord lastRecord;    // of the last lookup; all zero when it missed
-    char pathBuffer[kPathBytes];  // the last extraction's target file
+    bool plain;                 // the layout the last recognition call found
+    ArchiveKey key;             // of the last scrambled archive listed
+    FileInfoRecord lastRecord;  // of the last lookup; all zero when it missed
 };
 
 }  // namespace vantor::pak

@@ -1,7 +1,8 @@
 #include "pak/member_extraction.h"
 
 #include "frame/movable_block.h"
-#include "pak/archive_file.h"
+#include "frame/input_file.h"
+#include "pak/extraction_path.h"
 
 namespace vantor::pak {
 
@@ -20,13 +21,15 @@ bool allocateMember(uint32_t size, MovableBlock& block) {
 
 Status readMemberFromFile(const ArchiveState& state, const char* path, intptr_t offset,
                           MemberBytes& member) {
-    if (offset < 0 || offset > 0x7FFFFFFF) return Status::badArgument;
+    if (offset < 0 || offset > kMaxFileOffset) return Status::badArgument;
     const uint32_t size = state.lastRecord.size;
     if (size > kMaxMemberBytes) return Status::tooLarge;
     if (!allocateMember(size, member.block)) return Status::outOfMemory;
-    const ArchiveFile file(path);
+    const InputFile file(path);
     if (!file.isOpen()) return Status::cannotOpen;
-    member.count = file.readAt(static_cast<uint32_t>(offset), member.block.bytes(), size);
+    Status status =
+        file.readAt(static_cast<uint32_t>(offset), member.block.bytes(), size, member.count);
+    if (status != Status::ok) return status;
     // A member cut short by the end of the file still comes out at its
     // recorded size; its missing tail reads as zeros, never as stale memory.
     if (member.count < size)
@@ -87,10 +90,10 @@ Status extractMember(ArchiveState& state, const char* src, intptr_t len, char* d
     const bool toFile = isFileOutput(flag);
     // The target is settled before anything is read, so a refused name
     // creates nothing.
+    char path[kPathBytes];
     if (toFile) {
         const FileInfoRecord& record = state.lastRecord;
-        Status status =
-            joinExtractionPath(dest, record.fileName, sizeof record.fileName, state.pathBuffer);
+        Status status = joinExtractionPath(dest, record.fileName, sizeof record.fileName, path);
         if (status != Status::ok) return status;
     }
 
@@ -99,7 +102,7 @@ Status extractMember(ArchiveState& state, const char* src, intptr_t len, char* d
     Status status = fromFile ? readMemberFromFile(state, src, len, member)
                              : copyMemberFromMemory(state, src, len, member);
     if (status != Status::ok) return status;
-    if (toFile) return writeMemberFile(state.pathBuffer, member);
+    if (toFile) return writeMemberFile(path, member);
     return handOverMember(member, reinterpret_cast<HLOCAL*>(dest));
 }
 

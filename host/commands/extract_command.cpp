@@ -7,6 +7,7 @@
 #include "host/commands/commands.h"
 #include "host/failure.h"
 #include "host/member_file_name.h"
+#include "pak/safe_member_name.h"
 #include "host/ordered_tasks.h"
 #include "host/output_file.h"
 #include "host/picture.h"
@@ -81,7 +82,7 @@ public:
     // order too.
     OrderedTasks::Task prepare(const ArchiveMember& member) {
         try {
-            if (!isSafeMemberFileName(member.name)) {
+            if (!pak::isSafeMemberName(member.name.c_str(), member.name.size())) {
                 throw Failure(archive_.describe(member), "unsafe member name, not extracted");
             }
             if (options_.pictures == PictureOutput::asStored) return extractAsStored(member);

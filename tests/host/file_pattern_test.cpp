@@ -24,13 +24,5 @@ TEST(FilePattern, MatchesAsAWindowsViewerDoes) {
     }
 }
 
-TEST(MemberFileName, RefusesNamesThatLeaveTheFolder) {
-    for (const char* name : {"", ".", "..", "../X", "A/B", "A\\B", "C:X", "A\nB"}) {
-        EXPECT_FALSE(isSafeMemberFileName(name)) << name;
-    }
-    for (const char* name : {"TITLE.LFG", "...X", "A B.TXT"})
-        EXPECT_TRUE(isSafeMemberFileName(name)) << name;
-}
-
 }  // namespace
 }  // namespace vantor::host

@@ -269,6 +269,30 @@ TEST_F(VantorCli, FailuresNameTheFileAndLeaveNoPartialOutput) {
     }
 }
 
+// "..   " names the folder itself on Windows, which drops trailing dots and
+// spaces: whether the plug-in writes the member or the host does, it is
+// refused, and the sound members still come out.
+TEST_F(VantorCli, ExtractRefusesMemberNamesThatLeaveTheFolder) {
+    std::vector<PakMember> members = {{"..   ", {0}}};
+    for (char c = 'A'; c < 'K'; ++c) members.push_back({std::string(1, c) + ".BIN", {1, 2, 3}});
+    write("odd.pak", authoring::writeScrambledPak(members));
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{}, std::vector<std::string>{"--png"}}) {
+        SCOPED_TRACE(testing::PrintToString(mode));
+        std::vector<std::string> args = {"extract", "odd.pak", "-o", "out", "--force"};
+        args.insert(args.end(), mode.begin(), mode.end());
+        const auto result = run(args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find("odd.pak: ..   : unsafe member name, not extracted"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(read("out/J.BIN"), (std::vector<uint8_t>{1, 2, 3}));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "out"),
+                                std::filesystem::directory_iterator()),
+                  10);
+    }
+}
+
 TEST_F(VantorCli, ExistingFilesAreReplacedOnlyWithForce) {
     write("p.lfg", authoring::writeLfg(lfgPicture(8, 8, authoring::ScanOrder::rows, 7)));
     write("p.png", bytesOf("older"));

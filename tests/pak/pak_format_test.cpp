@@ -169,6 +169,8 @@ TEST(PakExtractionPath, RefusesNamesThatLeaveTheFolder) {
         {"..   ", Status::unsafeName},     {". .", Status::unsafeName},
         {"../X.TXT", Status::unsafeName},  {"..\\X.TXT", Status::unsafeName},
         {"SUB/X.TXT", Status::unsafeName}, {"C:X.TXT", Status::unsafeName},
+        {"A\nB.TXT", Status::unsafeName},  {"A\x7F.TXT", Status::ok},
+        {"...X", Status::ok},              {"A B.TXT", Status::ok},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -193,7 +193,8 @@ TEST_F(AllocationFailure, KavrelFailsCleanlyOnEveryAllocation) {
                  return CallOutcome{result, handle != nullptr};
              },
              2},
-            {layout + "GetFileInfo", [&] { return lookUp("PART5.BIN"); }, 2},
+            // The directory's block alone: no listing is built for a lookup.
+            {layout + "GetFileInfo", [&] { return lookUp("PART5.BIN"); }, 1},
             {layout + "GetFile from the archive to memory",
              [&] { return extract(Extraction::archiveToMemory); }, 1, lookUpPart("PART5.BIN")},
             {layout + "GetFile from the archive to a folder",
