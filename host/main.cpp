@@ -5,6 +5,7 @@
 
 #include "host/commands/commands.h"
 #include "host/ordered_tasks.h"
+#include "vantor/version.h"
 
 using namespace vantor::host;
 

@@ -3,6 +3,7 @@
 #include "pak/archive_listing.h"
 #include "pak/member_extraction.h"
 #include "pak/pak_recognition.h"
+#include "vantor/version.h"
 
 using namespace vantor;
 using namespace vantor::pak;
@@ -10,7 +11,8 @@ using namespace vantor::pak;
 namespace {
 
 constexpr PluginStrings kStrings = {
-    {"00AM", "Kavrelix - PAK extract library ver0.13 [Vantor]", "*.PAK", "PAK"}};
+    {"00AM", "Kavrelix - PAK extract library ver" VANTOR_PLUGIN_VERSION " [Vantor]", "*.PAK",
+     "PAK"}};
 
 // All zero at load, shared by every call of the process (see archive_state.h).
 constinit ArchiveState archiveState{};

@@ -1,7 +1,7 @@
 #include "pak/member_extraction.h"
 
-#include "frame/movable_block.h"
 #include "frame/input_file.h"
+#include "frame/movable_block.h"
 #include "pak/extraction_path.h"
 
 namespace vantor::pak {

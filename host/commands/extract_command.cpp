@@ -7,13 +7,13 @@
 #include "host/commands/commands.h"
 #include "host/failure.h"
 #include "host/member_file_name.h"
-#include "pak/safe_member_name.h"
 #include "host/ordered_tasks.h"
 #include "host/output_file.h"
 #include "host/picture.h"
 #include "host/png_codec.h"
 #include "host/progress.h"
 #include "host/recognition.h"
+#include "pak/safe_member_name.h"
 
 namespace vantor::host {
 

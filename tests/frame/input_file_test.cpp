@@ -26,9 +26,12 @@ TEST(InputFile, ReadsAtAnOffsetAndTellsShortReadsFromErrors) {
         uint32_t got;
         Status exactly;
     } cases[] = {
-        {0, 10, 10, Status::ok},          {4, 3, 3, Status::ok},
-        {6, 8, 4, Status::shortInput},    {10, 1, 0, Status::shortInput},
-        {1000, 1, 0, Status::shortInput}, {kMaxFileOffset + 1u, 1, 0, Status::shortInput},
+        {0, 10, 10, Status::ok},
+        {4, 3, 3, Status::ok},
+        {6, 8, 4, Status::shortInput},
+        {10, 1, 0, Status::shortInput},
+        {1000, 1, 0, Status::shortInput},
+        {kMaxFileOffset + 1u, 1, 0, Status::shortInput},
         {0xFFFFFFFFu, 4, 0, Status::shortInput},
     };
     for (const auto& c : cases) {

@@ -9,6 +9,7 @@
 #include "host/png_codec.h"
 #include "tests/host/run_vantor.h"
 #include "tests/support/temp_dir.h"
+#include "vantor/version.h"
 
 namespace vantor {
 namespace {
@@ -305,8 +306,8 @@ TEST_F(VantorCli, ExistingFilesAreReplacedOnlyWithForce) {
 TEST_F(VantorCli, FindsPluginsBesideItselfOrWhereToldAndAnswersHelp) {
     const auto found = run({"plugins"});
     ASSERT_EQ(found.status, 0) << found.err;
-    for (const char* s :
-         {"00IN", "00AM", "*.LFG", "*.lf2", "*.PAK", "LFG to DIB filter ver0.13 [Vantor]"}) {
+    for (const char* s : {"00IN", "00AM", "*.LFG", "*.lf2", "*.PAK",
+                          "LFG to DIB filter ver" VANTOR_PLUGIN_VERSION " [Vantor]"}) {
         EXPECT_NE(found.out.find(s), std::string::npos) << s;
     }
     EXPECT_EQ(run({"plugins"}, {"VANTOR_PLUGIN_DIR=" + dir.path().string()}).err,
@@ -319,7 +320,7 @@ TEST_F(VantorCli, FindsPluginsBesideItselfOrWhereToldAndAnswersHelp) {
         EXPECT_EQ(help.status, 0) << command;
         EXPECT_NE(help.out.find("Usage"), std::string::npos) << command;
     }
-    EXPECT_EQ(run({"--version"}).out, "vantor 0.13.0\n");
+    EXPECT_EQ(run({"--version"}).out, "vantor " VANTOR_VERSION "\n");
 }
 
 }  // namespace

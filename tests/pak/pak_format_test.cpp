@@ -163,14 +163,22 @@ TEST(PakExtractionPath, RefusesNamesThatLeaveTheFolder) {
         std::string name;
         Status expected;
     } cases[] = {
-        {"DATA.BIN", Status::ok},          {"A..B.TXT", Status::ok},
-        {".PROFILE", Status::ok},          {"", Status::unsafeName},
-        {".", Status::unsafeName},         {"..", Status::unsafeName},
-        {"..   ", Status::unsafeName},     {". .", Status::unsafeName},
-        {"../X.TXT", Status::unsafeName},  {"..\\X.TXT", Status::unsafeName},
-        {"SUB/X.TXT", Status::unsafeName}, {"C:X.TXT", Status::unsafeName},
-        {"A\nB.TXT", Status::unsafeName},  {"A\x7F.TXT", Status::ok},
-        {"...X", Status::ok},              {"A B.TXT", Status::ok},
+        {"DATA.BIN", Status::ok},
+        {"A..B.TXT", Status::ok},
+        {".PROFILE", Status::ok},
+        {"", Status::unsafeName},
+        {".", Status::unsafeName},
+        {"..", Status::unsafeName},
+        {"..   ", Status::unsafeName},
+        {". .", Status::unsafeName},
+        {"../X.TXT", Status::unsafeName},
+        {"..\\X.TXT", Status::unsafeName},
+        {"SUB/X.TXT", Status::unsafeName},
+        {"C:X.TXT", Status::unsafeName},
+        {"A\nB.TXT", Status::unsafeName},
+        {"A\x7F.TXT", Status::ok},
+        {"...X", Status::ok},
+        {"A B.TXT", Status::ok},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
