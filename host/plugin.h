@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "vantor/plugin_api.h"
 #include "host/shared_library.h"
+#include "vantor/plugin_api.h"
 
 namespace vantor::host {
 

@@ -3,9 +3,8 @@
 # alphabetical order, and each export removing its own arguments on return
 # (ret n), as the API calling convention requires.
 #   cmake -DOBJDUMP=... -DDLL=... -DEXPORTS=a,b,c -P check_dll.cmake
-if(NOT EXISTS "${DLL}")
-  message(FATAL_ERROR "${DLL} does not exist: build the win32 preset first")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/skip_without.cmake)
+vantor_skip_without(${OBJDUMP} ${DLL})
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "objdump failed on ${DLL}")

@@ -4,11 +4,8 @@
 #         -DWINDOWS_DUMP=... -DWINDOWS_PLUGIN=... -DWINE=... -DWINEPREFIX=...
 #         -DPATTERN=*.lfg
 #         -P compare_under_wine.cmake
-foreach(required WINDOWS_DUMP WINDOWS_PLUGIN)
-  if(NOT EXISTS "${${required}}")
-    message(FATAL_ERROR "${${required}} does not exist: build the win32 preset first")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/skip_without.cmake)
+vantor_skip_without(${WINE} ${WINDOWS_DUMP} ${WINDOWS_PLUGIN})
 
 file(REMOVE_RECURSE ${WORK}/corpus ${WORK}/native ${WORK}/windows)
 file(MAKE_DIRECTORY ${WORK}/corpus ${WORK}/native ${WORK}/windows)

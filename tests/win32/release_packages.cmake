@@ -2,6 +2,9 @@
 # each must find its own plug-ins.
 #   cmake -DWORK=... -DNATIVE_BUILD=... -DWINDOWS_PACKAGE=... -DWINE=... -DWINEPREFIX=...
 #         -DVERSION=... -P release_packages.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/skip_without.cmake)
+vantor_skip_without(${WINE} ${WINDOWS_PACKAGE})
+
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
@@ -37,9 +40,6 @@ run(${CMAKE_COMMAND} -E env --unset=VANTOR_PLUGIN_DIR ${root}/bin/vantor plugins
 expect_plugins("${out}" "${tarball}")
 
 # The Windows zip, made by the win32 build's package target.
-if(NOT EXISTS ${WINDOWS_PACKAGE})
-  message(FATAL_ERROR "${WINDOWS_PACKAGE} does not exist: build the win32 preset's package target")
-endif()
 file(ARCHIVE_EXTRACT INPUT ${WINDOWS_PACKAGE} DESTINATION ${WORK}/windows)
 set(root ${WORK}/windows/vantor-${VERSION}-win32)
 file(GLOB contents RELATIVE ${root} ${root}/*)

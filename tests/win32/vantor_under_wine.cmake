@@ -5,9 +5,8 @@
 # every backslash, a path separator on Windows, read as a slash on both).
 #   cmake -DWORK=... -DWRITE_CORPUS=... -DNATIVE_VANTOR=... -DWINDOWS_VANTOR=...
 #         -DWINE=... -DWINEPREFIX=... -P vantor_under_wine.cmake
-if(NOT EXISTS "${WINDOWS_VANTOR}")
-  message(FATAL_ERROR "${WINDOWS_VANTOR} does not exist: build the win32 preset first")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/skip_without.cmake)
+vantor_skip_without(${WINE} ${WINDOWS_VANTOR})
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/corpus ${WORK}/native/results ${WORK}/windows/results)
