@@ -36,10 +36,10 @@ struct PictureSummary {
 // GetPictureInfo with file input.
 PictureSummary summarisePicture(const Plugin& plugin, const std::filesystem::path& file);
 
-// GetPictureInfo and GetPicture with file input; `name` names the file in failures.
+// GetPictureInfo and GetPicture with file input; failures name the file.
 Picture decodePictureFile(const Plugin& plugin, const std::filesystem::path& file);
 
-// The same with memory input.
+// The same with memory input; failures name `name`.
 Picture decodePictureBytes(const Plugin& plugin, std::span<const uint8_t> bytes,
                            const std::string& name);
 

@@ -16,8 +16,6 @@ namespace vantor::host {
 
 namespace {
 
-constexpr size_t kHeadBytes = 2048;
-
 // The file opened for IsSupported: a descriptor on POSIX, a file handle from
 // OpenFile on Windows. Either is a small number, which tells the plug-in it
 // is a handle and not a buffer address.
@@ -87,7 +85,7 @@ const Plugin* recogniseFile(const std::vector<Plugin>& plugins, PluginKind kind,
 const Plugin* recogniseBytes(const std::vector<Plugin>& plugins, PluginKind kind,
                              const std::string& name, std::span<const uint8_t> bytes) {
     // The host's head buffer: the first bytes, zeros after a short member.
-    std::vector<uint8_t> head(kHeadBytes, 0);
+    std::vector<uint8_t> head(VANTOR_HEAD_BYTES, 0);
     std::memcpy(head.data(), bytes.data(), std::min(bytes.size(), head.size()));
     for (const Plugin* plugin : candidates(plugins, kind, name)) {
         if (plugin->isSupported(name.c_str(), reinterpret_cast<uintptr_t>(head.data())) != 0) {
