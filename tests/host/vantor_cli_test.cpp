@@ -8,6 +8,7 @@
 #include "authoring/pak_writer.h"
 #include "host/png_codec.h"
 #include "tests/host/run_vantor.h"
+#include "tests/support/plugin_library.h"
 #include "tests/support/temp_dir.h"
 
 namespace vantor {
@@ -287,7 +288,8 @@ TEST_F(VantorCli, FindsPluginsBesideItselfOrWhereToldAndAnswersHelp) {
     }
     EXPECT_EQ(run({"plugins"}, {"VANTOR_PLUGIN_DIR=" + dir.path().string()}).err,
               "vantor: " + dir.path().string() + ": no plug-ins in this folder\n");
-    EXPECT_EQ(run({"--plugin-dir", VANTOR_TEST_PLUGIN_DIR, "plugins"}).out, found.out);
+    EXPECT_EQ(run({"--plugin-dir", harness::builtPluginFolder().string(), "plugins"}).out,
+              found.out);
 
     for (const char* command :
          {"plugins", "info", "list", "extract", "convert", "encode", "pack"}) {
