@@ -2,13 +2,64 @@
 
 #include <cstring>
 
-namespace vantor::test {
+namespace vantor {
+
+namespace {
+
+// A switch without a default, so that the compiler names a status left out.
+const char* nameOf(Status status) {
+    switch (status) {
+        case Status::ok:
+            return "ok";
+        case Status::badArgument:
+            return "badArgument";
+        case Status::cannotOpen:
+            return "cannotOpen";
+        case Status::cannotRead:
+            return "cannotRead";
+        case Status::cannotWrite:
+            return "cannotWrite";
+        case Status::shortInput:
+            return "shortInput";
+        case Status::badGeometry:
+            return "badGeometry";
+        case Status::tooLarge:
+            return "tooLarge";
+        case Status::truncatedStream:
+            return "truncatedStream";
+        case Status::outOfMemory:
+            return "outOfMemory";
+        case Status::unsafeName:
+            return "unsafeName";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void PrintTo(Status status, std::ostream* out) {
+    if (const char* name = nameOf(status)) {
+        *out << name;
+    } else if (static_cast<int>(status) == harness::PluginLibrary::kNoStatus) {
+        *out << "no status recorded";
+    } else {
+        *out << "status " << static_cast<int>(status);
+    }
+}
+
+namespace test {
 
 namespace {
 
 void failTest(const std::string& message) { ADD_FAILURE() << message; }
 
 }  // namespace
+
+void PrintTo(const Answer& answer, std::ostream* out) {
+    *out << answer.result << " (";
+    vantor::PrintTo(answer.status, out);
+    *out << ")";
+}
 
 LoadedPlugin::LoadedPlugin(const std::string& name)
     : PluginLibrary(harness::builtPlugin(name), failTest) {}
@@ -23,4 +74,11 @@ std::vector<uint8_t> LoadedPlugin::take(HLOCAL block) const {
     return bytes;
 }
 
-}  // namespace vantor::test
+Answer LoadedPlugin::answer(const std::function<int()>& call) const {
+    forgetStatus();
+    const int result = call();
+    return {result, lastStatus()};
+}
+
+}  // namespace test
+}  // namespace vantor

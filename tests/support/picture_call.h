@@ -14,26 +14,18 @@ namespace vantor::test {
 
 struct HandedPicture {
     int result;
+    Status status;  // the reason the plug-in recorded
     std::vector<uint8_t> info;
     std::vector<uint8_t> pixels;
+    bool handedOut;  // either handle was written
+
+    Answer answer() const { return {result, status}; }
 };
 
-// On failure, also checks that neither handle was written.
-inline HandedPicture callGetPicture(const LoadedPlugin& plugin, GetPictureFn getPicture,
-                                    const char* buf, intptr_t len, unsigned flag) {
-    const auto untouched = reinterpret_cast<HLOCAL>(0x1);
-    HLOCAL info = untouched;
-    HLOCAL pixels = untouched;
-    HandedPicture picture{getPicture(buf, len, flag, &info, &pixels, nullptr, 0), {}, {}};
-    if (picture.result == VANTOR_OK) {
-        picture.info = plugin.take(info);
-        picture.pixels = plugin.take(pixels);
-    } else {
-        EXPECT_EQ(info, untouched) << "a failed call handed out an info block";
-        EXPECT_EQ(pixels, untouched) << "a failed call handed out a pixel block";
-    }
-    return picture;
-}
+// Takes back (and so releases) whatever was handed out; checks that a call
+// hands out both blocks when it succeeds and neither when it fails.
+HandedPicture callGetPicture(const LoadedPlugin& plugin, GetPictureFn getPicture, const char* buf,
+                             intptr_t len, unsigned flag);
 
 // A picture filter loaded as a host loads it, its exports at hand, with a
 // private folder for files the test writes.
