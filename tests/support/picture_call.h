@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "authoring/reference_dib.h"
 #include "tests/support/loaded_plugin.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,6 +27,11 @@ struct HandedPicture {
 // hands out both blocks when it succeeds and neither when it fails.
 HandedPicture callGetPicture(const LoadedPlugin& plugin, GetPictureFn getPicture, const char* buf,
                              intptr_t len, unsigned flag);
+
+// The handed-out picture is the reference's: the same info block, and each
+// row's pixels alike (pad bytes aside, whose contents a filter leaves
+// undefined).
+void expectPictureOf(const HandedPicture& picture, const authoring::ReferenceDib& expected);
 
 // A picture filter loaded as a host loads it, its exports at hand, with a
 // private folder for files the test writes.
