@@ -57,6 +57,11 @@ protected:
                       static_cast<intptr_t>(len == SIZE_MAX ? file.size() : len),
                       VANTOR_INPUT_MEMORY);
     }
+
+    // GetPictureInfo with its reason; the record it filled goes to record.
+    Answer summarise(const char* buf, intptr_t len, unsigned flag, PictureInfoRecord& record) {
+        return plugin.answer([&] { return getPictureInfo(buf, len, flag, &record); });
+    }
 };
 
 }  // namespace vantor::test
