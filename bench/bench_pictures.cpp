@@ -1,5 +1,7 @@
 #include "bench/bench_pictures.h"
 
+#include "authoring/reference_dib.h"
+
 namespace vantor::bench {
 
 namespace {
@@ -11,28 +13,12 @@ constexpr uint64_t kSeed = 8;
 constexpr PictureKind kKinds[] = {PictureKind::typical, PictureKind::busy, PictureKind::noise,
                                   PictureKind::flat};
 
-// Rows from the top, one index a pixel, into bottom-up rows of packed pixels.
-std::vector<uint8_t> bottomUpRows(const std::vector<uint8_t>& indices, uint32_t width,
-                                  uint32_t height, bool fourBits) {
-    std::vector<uint8_t> rows;
-    for (uint32_t row = height; row-- > 0;) {
-        const uint8_t* p = indices.data() + size_t{row} * width;
-        if (!fourBits) {
-            rows.insert(rows.end(), p, p + width);
-            continue;
-        }
-        for (uint32_t x = 0; x < width; x += 2)
-            rows.push_back(static_cast<uint8_t>(p[x] << 4 | p[x + 1]));
-    }
-    return rows;
-}
-
 BenchPicture lf2Picture(PictureKind kind) {
     BenchPicture picture{
         std::string("lf2/") + kindName(kind), Format::lf2, kind, {}, {}, {}, {}, {}};
     picture.lf2 = authoring::makeLf2Picture(kind, 640, 480, kSeed);
     picture.file = authoring::writeLf2(picture.lf2);
-    picture.rows = bottomUpRows(picture.lf2.pixels, 640, 480, false);
+    picture.rows = authoring::referenceDib(picture.lf2).rows;
     picture.produced = picture.rows;
     return picture;
 }
@@ -49,7 +35,7 @@ BenchPicture lfgPicture(PictureKind kind, ScanOrder scan) {
                          {}};
     picture.lfg = authoring::makeLfgPicture(kind, 640, 400, scan, kSeed);
     picture.file = authoring::writeLfg(picture.lfg);
-    picture.rows = bottomUpRows(picture.lfg.pixels, 640, 400, true);
+    picture.rows = authoring::referenceDib(picture.lfg).rows;
     // Rows from the top, or byte columns from the left, each from the top.
     constexpr size_t kRowBytes = 320, kHeight = 400;
     for (size_t outer = 0; outer < (rows ? kHeight : kRowBytes); ++outer) {

@@ -18,8 +18,8 @@ struct BenchPicture {
     Format format;
     authoring::PictureKind kind;
     std::vector<uint8_t> file;  // written with the optimal parse
-    // The pixel block's rows as the plug-in hands them out, bottom row first,
-    // pad bytes excluded (there are none at these widths).
+    // The pixel block's rows as the plug-in hands them out, bottom row first
+    // (authoring/reference_dib.h); these widths need no pad bytes.
     std::vector<uint8_t> rows;
     // The bytes the ring-window stream carries, in production order.
     std::vector<uint8_t> produced;

@@ -9,6 +9,7 @@
 #include "authoring/lfg_writer.h"
 #include "authoring/pak_writer.h"
 #include "authoring/picture_generator.h"
+#include "authoring/reference_dib.h"
 
 namespace vantor::samples {
 
@@ -109,10 +110,7 @@ SamplePicture shownAs(const PictureSample& sample) {
     }
     authoring::LfgImage image = drawLfg(sample);
     std::vector<authoring::Rgb8> palette;
-    for (const authoring::Rgb4& c : image.palette) {
-        palette.push_back({static_cast<uint8_t>(c.red * 17), static_cast<uint8_t>(c.green * 17),
-                           static_cast<uint8_t>(c.blue * 17)});
-    }
+    for (const authoring::Rgb4& c : image.palette) palette.push_back(authoring::widened(c));
     return {sample.name, image.width, image.height, palette, image.pixels};
 }
 

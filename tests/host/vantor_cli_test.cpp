@@ -6,8 +6,10 @@
 #include "authoring/lf2_writer.h"
 #include "authoring/lfg_writer.h"
 #include "authoring/pak_writer.h"
+#include "authoring/reference_dib.h"
 #include "host/png_codec.h"
 #include "tests/host/run_vantor.h"
+#include "tests/support/plugin_library.h"
 #include "tests/support/temp_dir.h"
 #include "vantor/version.h"
 
@@ -69,31 +71,30 @@ protected:
         return host::decodeIndexedPng(read(name), name);
     }
 
-    void expectPngOf(const std::string& name, const LfgImage& image) {
+    // The PNG holds the picture's indices and its palette at 8 bits a component.
+    void expectPng(const std::string& name, uint32_t width, uint32_t height,
+                   const std::vector<uint8_t>& indices,
+                   const std::vector<authoring::Rgb8>& palette) {
         SCOPED_TRACE(name);
         const host::IndexedImage png = readPng(name);
-        EXPECT_EQ(png.width, image.width);
-        EXPECT_EQ(png.height, image.height);
-        EXPECT_EQ(png.indices, image.pixels);
-        ASSERT_EQ(png.palette.size(), 16u);
-        for (int i = 0; i < 16; ++i) {
-            const auto& c = image.palette[i];
-            EXPECT_EQ(png.palette[i], (host::Rgb{uint8_t(c.red * 17), uint8_t(c.green * 17),
-                                                 uint8_t(c.blue * 17)}));
+        EXPECT_EQ(png.width, width);
+        EXPECT_EQ(png.height, height);
+        EXPECT_EQ(png.indices, indices);
+        ASSERT_EQ(png.palette.size(), palette.size());
+        for (size_t i = 0; i < palette.size(); ++i) {
+            const auto& c = palette[i];
+            EXPECT_EQ(png.palette[i], (host::Rgb{c.red, c.green, c.blue})) << "colour " << i;
         }
     }
 
+    void expectPngOf(const std::string& name, const LfgImage& image) {
+        std::vector<authoring::Rgb8> palette;
+        for (const authoring::Rgb4& c : image.palette) palette.push_back(authoring::widened(c));
+        expectPng(name, image.width, image.height, image.pixels, palette);
+    }
+
     void expectPngOf(const std::string& name, const Lf2Image& image) {
-        SCOPED_TRACE(name);
-        const host::IndexedImage png = readPng(name);
-        EXPECT_EQ(png.width, image.width);
-        EXPECT_EQ(png.height, image.height);
-        EXPECT_EQ(png.indices, image.pixels);
-        ASSERT_EQ(png.palette.size(), image.palette.size());
-        for (size_t i = 0; i < image.palette.size(); ++i) {
-            const auto& c = image.palette[i];
-            EXPECT_EQ(png.palette[i], (host::Rgb{c.red, c.green, c.blue}));
-        }
+        expectPng(name, image.width, image.height, image.pixels, image.palette);
     }
 };
 
@@ -312,7 +313,8 @@ TEST_F(VantorCli, FindsPluginsBesideItselfOrWhereToldAndAnswersHelp) {
     }
     EXPECT_EQ(run({"plugins"}, {"VANTOR_PLUGIN_DIR=" + dir.path().string()}).err,
               "vantor: " + dir.path().string() + ": no plug-ins in this folder\n");
-    EXPECT_EQ(run({"--plugin-dir", VANTOR_TEST_PLUGIN_DIR, "plugins"}).out, found.out);
+    EXPECT_EQ(run({"--plugin-dir", harness::builtPluginFolder().string(), "plugins"}).out,
+              found.out);
 
     for (const char* command :
          {"plugins", "info", "list", "extract", "convert", "encode", "pack"}) {

@@ -20,7 +20,8 @@ int KavrelHost::recognise(std::span<const uint8_t> file) const {
 std::optional<std::vector<FileInfoRecord>> KavrelHost::list(const std::string& path, intptr_t len,
                                                             unsigned flag) const {
     HLOCAL handle = nullptr;
-    if (getArchiveInfo(path.c_str(), len, flag, &handle) != VANTOR_OK) {
+    if (plugin.answer([&] { return getArchiveInfo(path.c_str(), len, flag, &handle); }) !=
+        kAccepted) {
         EXPECT_EQ(handle, nullptr) << "a failed listing handed out a block";
         return std::nullopt;
     }
@@ -35,26 +36,29 @@ std::optional<std::vector<FileInfoRecord>> KavrelHost::list(const std::string& p
     return records;
 }
 
-int KavrelHost::lookUp(const std::string& path, const std::string& name, FileInfoRecord& record,
-                       unsigned flag) const {
-    return getFileInfo(path.c_str(), 0, name.c_str(), flag, &record);
+Answer KavrelHost::lookUp(const std::string& path, const std::string& name, FileInfoRecord& record,
+                          unsigned flag) const {
+    return plugin.answer([&] { return getFileInfo(path.c_str(), 0, name.c_str(), flag, &record); });
 }
 
 std::optional<std::vector<uint8_t>> KavrelHost::extract(const std::string& path,
                                                         intptr_t position) const {
     HLOCAL handle = nullptr;
-    if (getFile(path.c_str(), position, reinterpret_cast<char*>(&handle), kMemoryOutput, nullptr,
-                0) != VANTOR_OK) {
+    if (plugin.answer([&] {
+            return getFile(path.c_str(), position, reinterpret_cast<char*>(&handle), kMemoryOutput,
+                           nullptr, 0);
+        }) != kAccepted) {
         EXPECT_EQ(handle, nullptr) << "a failed extraction handed out a block";
         return std::nullopt;
     }
     return plugin.take(handle);
 }
 
-int KavrelHost::extractInto(const std::string& path, intptr_t position,
-                            const std::string& folder) const {
+Answer KavrelHost::extractInto(const std::string& path, intptr_t position,
+                               const std::string& folder) const {
     std::string dest = folder;
-    return getFile(path.c_str(), position, dest.data(), 0, nullptr, 0);
+    return plugin.answer(
+        [&] { return getFile(path.c_str(), position, dest.data(), 0, nullptr, 0); });
 }
 
 std::string nameOf(const FileInfoRecord& record) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "vantor/plugin_api.h"
 #include "tests/support/loaded_plugin.h"
+#include "vantor/plugin_api.h"
 
 namespace vantor::test {
 
@@ -25,20 +25,22 @@ public:
     // (zero-padded), as a host that read them itself passes it.
     int recognise(std::span<const uint8_t> file) const;
 
-    // GetArchiveInfo's records, end record excluded; nullopt when it fails.
-    // Checks that the block holds exactly one all-zero record after them.
+    // GetArchiveInfo's records, end record excluded; nullopt when it fails,
+    // with the reason in plugin.lastStatus(). Checks that the block holds
+    // exactly one all-zero record after them.
     std::optional<std::vector<FileInfoRecord>> list(const std::string& path, intptr_t len = 0,
                                                     unsigned flag = 0) const;
 
-    // GetFileInfo's result; the record it filled goes to record.
-    int lookUp(const std::string& path, const std::string& name, FileInfoRecord& record,
-               unsigned flag = 0) const;
+    // GetFileInfo's answer; the record it filled goes to record.
+    Answer lookUp(const std::string& path, const std::string& name, FileInfoRecord& record,
+                  unsigned flag = 0) const;
 
-    // GetFile with file input and memory output; nullopt when it fails.
+    // GetFile with file input and memory output; nullopt when it fails, with
+    // the reason in plugin.lastStatus().
     std::optional<std::vector<uint8_t>> extract(const std::string& path, intptr_t position) const;
 
     // GetFile with file input and file output into folder.
-    int extractInto(const std::string& path, intptr_t position, const std::string& folder) const;
+    Answer extractInto(const std::string& path, intptr_t position, const std::string& folder) const;
 };
 
 std::string nameOf(const FileInfoRecord& record);

@@ -144,18 +144,18 @@ TEST_P(KavrelHostOrder, LooksUpAndExtractsToMemoryAndToAFolder) {
     for (size_t i : {0u, 2u, 3u, 11u}) {  // README, EMPTY, LARGE, the last
         SCOPED_TRACE(members[i].name);
         FileInfoRecord record{};
-        ASSERT_EQ(host.lookUp(path, members[i].name, record), VANTOR_OK);
+        ASSERT_EQ(host.lookUp(path, members[i].name, record), test::kAccepted);
         EXPECT_EQ(std::memcmp(&record, &(*records)[i], sizeof record), 0);
 
         EXPECT_EQ(host.extract(path, record.position), members[i].bytes);
-        ASSERT_EQ(host.extractInto(path, record.position, outFolder()), VANTOR_OK);
+        ASSERT_EQ(host.extractInto(path, record.position, outFolder()), test::kAccepted);
         EXPECT_EQ(test::readFile(out / members[i].name), members[i].bytes);
     }
 }
 
 TEST_P(KavrelHostOrder, FindsTheFirstOfTwoMembersWithOneName) {
     FileInfoRecord record{};
-    ASSERT_EQ(host.lookUp(path, "TWIN.DAT", record), VANTOR_OK);
+    ASSERT_EQ(host.lookUp(path, "TWIN.DAT", record), test::kAccepted);
     EXPECT_EQ(record.size, members[1].bytes.size());
     EXPECT_EQ(host.extract(path, record.position), members[1].bytes);
 }
@@ -165,19 +165,19 @@ TEST_P(KavrelHostOrder, MissingNameGivesAnAllZeroRecordThatExtractsNothing) {
     std::memset(&record, 0xAA, sizeof record);
     for (const char* name : {"NOPE.BIN", "readme.txt", ""}) {
         SCOPED_TRACE(name);
-        ASSERT_EQ(host.lookUp(path, name, record), VANTOR_OK);
+        ASSERT_EQ(host.lookUp(path, name, record), test::kAccepted);
         EXPECT_TRUE(isAllZero(record));
     }
     // The remembered record is the zero one: an empty block, and no file
     // under an empty name (that would be the folder itself).
     EXPECT_EQ(host.extract(path, 0), std::vector<uint8_t>{});
-    EXPECT_EQ(host.extractInto(path, 0, outFolder()), VANTOR_FAILED);
+    EXPECT_EQ(host.extractInto(path, 0, outFolder()), test::refused(Status::unsafeName));
     EXPECT_TRUE(fs::is_empty(out));
 }
 
 TEST_P(KavrelHostOrder, MemberRunningPastTheEndOfTheFileGivesTheBytesPresent) {
     FileInfoRecord record{};
-    ASSERT_EQ(host.lookUp(path, "LARGE.BIN", record), VANTOR_OK);
+    ASSERT_EQ(host.lookUp(path, "LARGE.BIN", record), test::kAccepted);
     const size_t present = 1234;
     const std::vector<uint8_t> cut(archive.begin(), archive.begin() + record.position + present);
     const std::string cutPath = dir.write("cut.pak", cut);
@@ -192,13 +192,13 @@ TEST_P(KavrelHostOrder, MemberRunningPastTheEndOfTheFileGivesTheBytesPresent) {
         return b == 0;
     })) << "the missing tail must not carry stale memory";
 
-    ASSERT_EQ(host.extractInto(cutPath, record.position, outFolder()), VANTOR_OK);
+    ASSERT_EQ(host.extractInto(cutPath, record.position, outFolder()), test::kAccepted);
     EXPECT_EQ(test::readFile(out / "LARGE.BIN"), expected);
 }
 
 TEST_P(KavrelHostOrder, ExtractsFromMemberBytesInMemory) {
     FileInfoRecord record{};
-    ASSERT_EQ(host.lookUp(path, "LARGE.BIN", record), VANTOR_OK);
+    ASSERT_EQ(host.lookUp(path, "LARGE.BIN", record), test::kAccepted);
     const char* stored = reinterpret_cast<const char*>(archive.data()) + record.position;
 
     HLOCAL handle = nullptr;
@@ -215,7 +215,7 @@ TEST_P(KavrelHostOrder, ExtractsFromMemberBytesInMemory) {
 
 TEST_P(KavrelHostOrder, RefusesAJoinedPathOf200CharactersRatherThanCutIt) {
     FileInfoRecord record{};
-    ASSERT_EQ(host.lookUp(path, "README.TXT", record), VANTOR_OK);
+    ASSERT_EQ(host.lookUp(path, "README.TXT", record), test::kAccepted);
     // folder + "README.TXT" of 199 characters, then of 200.
     const size_t base = dir.path().string().size() + 2 + std::string("README.TXT").size();
     const fs::path fits = dir.path() / std::string(199 - base, 'f');
@@ -223,23 +223,24 @@ TEST_P(KavrelHostOrder, RefusesAJoinedPathOf200CharactersRatherThanCutIt) {
     fs::create_directory(fits);
     fs::create_directory(tooLong);
 
-    ASSERT_EQ(host.extractInto(path, record.position, fits.string() + "/"), VANTOR_OK);
+    ASSERT_EQ(host.extractInto(path, record.position, fits.string() + "/"), test::kAccepted);
     EXPECT_EQ(test::readFile(fits / "README.TXT"), members[0].bytes);
-    EXPECT_EQ(host.extractInto(path, record.position, tooLong.string() + "/"), VANTOR_FAILED);
+    EXPECT_EQ(host.extractInto(path, record.position, tooLong.string() + "/"),
+              test::refused(Status::tooLarge));
     EXPECT_TRUE(fs::is_empty(tooLong));
 }
 
 TEST_P(KavrelHostOrder, FailsWhenTheTargetCannotBeCreated) {
     FileInfoRecord record{};
-    ASSERT_EQ(host.lookUp(path, "README.TXT", record), VANTOR_OK);
+    ASSERT_EQ(host.lookUp(path, "README.TXT", record), test::kAccepted);
     EXPECT_EQ(host.extractInto(path, record.position, (out / "missing").string() + "/"),
-              VANTOR_FAILED);
+              test::refused(Status::cannotOpen));
     EXPECT_TRUE(fs::is_empty(out));
 }
 
 TEST_P(KavrelHostOrder, ShortWriteRemovesThePartialFileAndFails) {
     FileInfoRecord record{};
-    ASSERT_EQ(host.lookUp(path, "LARGE.BIN", record), VANTOR_OK);
+    ASSERT_EQ(host.lookUp(path, "LARGE.BIN", record), test::kAccepted);
     // Files may grow to 1000 bytes only: the 5000-byte member's write falls short.
     signal(SIGXFSZ, SIG_IGN);
     rlimit normal{};
@@ -247,10 +248,10 @@ TEST_P(KavrelHostOrder, ShortWriteRemovesThePartialFileAndFails) {
     rlimit small = normal;
     small.rlim_cur = 1000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = host.extractInto(path, record.position, outFolder());
+    const test::Answer answer = host.extractInto(path, record.position, outFolder());
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &normal), 0);
 
-    EXPECT_EQ(result, VANTOR_FAILED);
+    EXPECT_EQ(answer, test::refused(Status::cannotWrite));
     EXPECT_TRUE(fs::is_empty(out));
 }
 

@@ -80,10 +80,10 @@ TEST(KavrelRoundTrip, RandomArchivesExtractToTheBytesPacked) {
             SCOPED_TRACE(members[i].name);
             ASSERT_EQ(test::nameOf((*records)[i]), members[i].name);
             FileInfoRecord record{};
-            ASSERT_EQ(host.lookUp(path, members[i].name, record), VANTOR_OK);
+            ASSERT_EQ(host.lookUp(path, members[i].name, record), test::kAccepted);
             ASSERT_EQ(record.position, (*records)[i].position);
             EXPECT_EQ(host.extract(path, record.position), members[i].bytes);
-            ASSERT_EQ(host.extractInto(path, record.position, out.string() + "/"), VANTOR_OK);
+            ASSERT_EQ(host.extractInto(path, record.position, out.string() + "/"), test::kAccepted);
             EXPECT_EQ(test::readFile(out / members[i].name), members[i].bytes);
         }
     }

@@ -50,6 +50,7 @@ struct DirectoryCase {
     const char* what;
     std::vector<uint8_t> file;
     std::optional<size_t> listed;  // nullopt: the listing fails
+    Status reason;                 // behind the listing's result
 };
 
 TEST_F(KavrelUntrusted, ListsOnlyDirectoriesTheFileHolds) {
@@ -63,28 +64,33 @@ TEST_F(KavrelUntrusted, ListsOnlyDirectoriesTheFileHolds) {
     cutPlain.resize(4 + 28 * 50 - 1);
 
     const DirectoryCase cases[] = {
-        {"scrambled, no entries", authoring::writeScrambledPak({}), 0},
+        {"scrambled, no entries", authoring::writeScrambledPak({}), 0, Status::ok},
         {"scrambled, the file ends inside the entry count",
          {'L', 'E', 'A', 'F', 'P', 'A', 'C', 'K', 0},
-         std::nullopt},
-        {"scrambled, 10 entries", tooFewForAKey, std::nullopt},
-        {"scrambled, 1 entry", oneEntry, std::nullopt},
-        {"scrambled, directory before the file start", beforeTheStart, std::nullopt},
-        {"plain, file ends inside the directory", cutPlain, std::nullopt},
+         std::nullopt,
+         Status::shortInput},
+        // Too few entries to recover the key from: a directory cut short.
+        {"scrambled, 10 entries", tooFewForAKey, std::nullopt, Status::shortInput},
+        {"scrambled, 1 entry", oneEntry, std::nullopt, Status::shortInput},
+        {"scrambled, directory before the file start", beforeTheStart, std::nullopt,
+         Status::shortInput},
+        {"plain, file ends inside the directory", cutPlain, std::nullopt, Status::shortInput},
         // Both directories outgrow a 24576-byte working block.
-        {"scrambled, 1100 entries", authoring::writeScrambledPak(numberedMembers(1100)), 1100},
-        {"plain, 1000 entries", authoring::writePlainPak(numberedMembers(1000)), 1000},
+        {"scrambled, 1100 entries", authoring::writeScrambledPak(numberedMembers(1100)), 1100,
+         Status::ok},
+        {"plain, 1000 entries", authoring::writePlainPak(numberedMembers(1000)), 1000, Status::ok},
     };
     for (const DirectoryCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = dir.write("archive.pak", c.file);
         ASSERT_EQ(host.recognise(c.file), VANTOR_SUPPORTED);
         const auto records = host.list(path);
+        EXPECT_EQ(host.plugin.lastStatus(), c.reason);
         ASSERT_EQ(records.has_value(), c.listed.has_value());
         if (!records) {
             FileInfoRecord record;
             std::memset(&record, 0xAA, sizeof record);
-            EXPECT_EQ(host.lookUp(path, "M10000.BIN", record), VANTOR_FAILED);
+            EXPECT_EQ(host.lookUp(path, "M10000.BIN", record), test::refused(c.reason));
             EXPECT_EQ(static_cast<uint8_t>(record.method[0]), 0xAA) << "record written";
             continue;
         }
@@ -93,7 +99,7 @@ TEST_F(KavrelUntrusted, ListsOnlyDirectoriesTheFileHolds) {
         const FileInfoRecord& last = records->back();
         EXPECT_EQ(test::nameOf(last), "M" + std::to_string(10000 + *c.listed - 1) + ".BIN");
         FileInfoRecord record{};
-        ASSERT_EQ(host.lookUp(path, test::nameOf(last), record), VANTOR_OK);
+        ASSERT_EQ(host.lookUp(path, test::nameOf(last), record), test::kAccepted);
         EXPECT_EQ(host.extract(path, record.position), numberedMembers(*c.listed).back().bytes);
     }
 }
@@ -110,31 +116,45 @@ TEST_F(KavrelUntrusted, RefusesCallsItCannotAnswer) {
     FileInfoRecord record;
     auto extractFrom = [&](const std::string& source) {
         FileInfoRecord found{};
-        EXPECT_EQ(host.lookUp(path, "M10003.BIN", found), VANTOR_OK);
+        EXPECT_EQ(host.lookUp(path, "M10003.BIN", found), test::kAccepted);
         return host.getFile(source.c_str(), found.position, reinterpret_cast<char*>(&handle),
                             VANTOR_OUTPUT_MEMORY, nullptr, 0);
     };
     const struct {
         const char* what;
         std::function<int()> call;
+        Status expected;
     } cases[] = {
         {"listing not from the file start",
-         [&] { return host.getArchiveInfo(path.c_str(), 1, 0, &handle); }},
-        {"listing from memory", [&] { return host.getArchiveInfo(memory, 0, 1, &handle); }},
+         [&] { return host.getArchiveInfo(path.c_str(), 1, 0, &handle); }, Status::badArgument},
+        {"listing from memory", [&] { return host.getArchiveInfo(memory, 0, 1, &handle); },
+         Status::badArgument},
         {"listing of a missing file",
-         [&] { return host.getArchiveInfo(missing.c_str(), 0, 0, &handle); }},
-        {"lookup in memory", [&] { return host.getFileInfo(memory, 0, "M10000.BIN", 1, &record); }},
+         [&] { return host.getArchiveInfo(missing.c_str(), 0, 0, &handle); }, Status::cannotOpen},
+        {"listing without a handle",
+         [&] { return host.getArchiveInfo(path.c_str(), 0, 0, nullptr); }, Status::badArgument},
+        {"lookup in memory", [&] { return host.getFileInfo(memory, 0, "M10000.BIN", 1, &record); },
+         Status::badArgument},
         {"lookup in a missing file",
-         [&] { return host.getFileInfo(missing.c_str(), 0, "M10000.BIN", 0, &record); }},
+         [&] { return host.getFileInfo(missing.c_str(), 0, "M10000.BIN", 0, &record); },
+         Status::cannotOpen},
         {"lookup of a 200-character name",
-         [&] { return host.getFileInfo(path.c_str(), 0, name200.c_str(), 0, &record); }},
-        {"extraction from a missing file", [&] { return extractFrom(missing); }},
+         [&] { return host.getFileInfo(path.c_str(), 0, name200.c_str(), 0, &record); },
+         Status::tooLarge},
+        {"lookup without a name",
+         [&] { return host.getFileInfo(path.c_str(), 0, nullptr, 0, &record); },
+         Status::badArgument},
+        {"extraction from a missing file", [&] { return extractFrom(missing); },
+         Status::cannotOpen},
+        {"extraction without a destination",
+         [&] { return host.getFile(path.c_str(), 0, nullptr, VANTOR_OUTPUT_MEMORY, nullptr, 0); },
+         Status::badArgument},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         handle = nullptr;
         std::memset(&record, 0xAA, sizeof record);
-        EXPECT_EQ(c.call(), VANTOR_FAILED);
+        EXPECT_EQ(host.plugin.answer(c.call), test::refused(c.expected));
         EXPECT_EQ(handle, nullptr);
         EXPECT_EQ(static_cast<uint8_t>(record.method[0]), 0xAA) << "record written";
     }
@@ -170,9 +190,10 @@ TEST_F(KavrelUntrusted, NeverExtractsOutsideTheFolder) {
         ASSERT_EQ(host.recognise(file), VANTOR_SUPPORTED);
 
         FileInfoRecord record{};
-        ASSERT_EQ(host.lookUp(path, c.name, record), VANTOR_OK);
+        ASSERT_EQ(host.lookUp(path, c.name, record), test::kAccepted);
         ASSERT_EQ(test::nameOf(record), c.name);
-        EXPECT_EQ(host.extractInto(path, record.position, out.string() + "/"), VANTOR_FAILED);
+        EXPECT_EQ(host.extractInto(path, record.position, out.string() + "/"),
+                  test::refused(Status::unsafeName));
         EXPECT_EQ(filesUnder(dir.path()), std::vector<std::string>{"archive.pak"});
     }
 }

@@ -61,22 +61,25 @@ TEST(AbsurdSizes, PictureTheStreamCannotFillIsRefusedBeforeAnyBlock) {
         EXPECT_EQ(record.width, c.width);
         EXPECT_EQ(record.height, c.height);
 
+        // Both refusals come from the stream being too short for the picture.
+        auto decode = [&](const char* buf, intptr_t bufLen, unsigned flag) {
+            test::CallOutcome outcome{};
+            const test::Answer answer = plugin.answer([&] {
+                outcome = test::takePicture(plugin, getPicture, buf, bufLen, flag);
+                return outcome.result;
+            });
+            EXPECT_EQ(answer, test::refused(Status::truncatedStream));
+            EXPECT_FALSE(outcome.handedOut);
+        };
         hooks.failAfter(0);
-        const test::CallOutcome fromMemory =
-            test::takePicture(plugin, getPicture, memory, len, VANTOR_INPUT_MEMORY);
+        decode(memory, len, VANTOR_INPUT_MEMORY);
         EXPECT_FALSE(hooks.failureHappened()) << "a block was asked for";
         // From a file, the file's own bytes are the one block obtained.
         const std::string path = dir.write("picture", c.file);
         hooks.failAfter(1);
-        const test::CallOutcome fromFile =
-            test::takePicture(plugin, getPicture, path.c_str(), 0, VANTOR_INPUT_FILE);
+        decode(path.c_str(), 0, VANTOR_INPUT_FILE);
         EXPECT_FALSE(hooks.failureHappened()) << "a block was asked for";
         hooks.failAfter(-1);
-
-        for (const test::CallOutcome& outcome : {fromMemory, fromFile}) {
-            EXPECT_EQ(outcome.result, VANTOR_FAILED);
-            EXPECT_FALSE(outcome.handedOut);
-        }
     }
 }
 
@@ -113,31 +116,33 @@ TEST(AbsurdSizes, MemberLargerThanTheLimitIsRefusedBeforeAnyBlock) {
         ASSERT_EQ(getFileInfo(path.c_str(), 0, "CLAIM.BIN", 0, &record), VANTOR_OK);
         ASSERT_EQ(record.size, size);
 
-        const bool refused = size > pak::kMaxMemberBytes;
+        const bool beyondLimit = size > pak::kMaxMemberBytes;
         HLOCAL handle = nullptr;
-        hooks.failAfter(refused ? 0 : -1);
-        const int toMemory =
-            getFile(path.c_str(), record.position, reinterpret_cast<char*>(&handle),
-                    VANTOR_OUTPUT_MEMORY, nullptr, 0);
+        hooks.failAfter(beyondLimit ? 0 : -1);
+        const test::Answer toMemory = plugin.answer([&] {
+            return getFile(path.c_str(), record.position, reinterpret_cast<char*>(&handle),
+                           VANTOR_OUTPUT_MEMORY, nullptr, 0);
+        });
         std::string folder = out.string() + "/";
-        const int toFolder = getFile(path.c_str(), record.position, folder.data(), 0, nullptr, 0);
+        const test::Answer toFolder = plugin.answer(
+            [&] { return getFile(path.c_str(), record.position, folder.data(), 0, nullptr, 0); });
         EXPECT_FALSE(hooks.failureHappened()) << "a block was asked for";
         hooks.failAfter(-1);
 
-        if (refused) {
-            EXPECT_EQ(toMemory, VANTOR_FAILED);
+        if (beyondLimit) {
+            EXPECT_EQ(toMemory, test::refused(Status::tooLarge));
             EXPECT_EQ(handle, nullptr);
-            EXPECT_EQ(toFolder, VANTOR_FAILED);
+            EXPECT_EQ(toFolder, test::refused(Status::tooLarge));
             EXPECT_TRUE(fs::is_empty(out));
             continue;
         }
-        ASSERT_EQ(toMemory, VANTOR_OK);
+        ASSERT_EQ(toMemory, test::kAccepted);
         const std::vector<uint8_t> block = plugin.take(handle);
         ASSERT_EQ(block.size(), size);
         EXPECT_EQ(std::vector<uint8_t>(block.begin(), block.begin() + 5),
                   (std::vector<uint8_t>{4, 5, 6, 7, 8}));
         EXPECT_TRUE(std::all_of(block.begin() + 5, block.end(), [](uint8_t b) { return b == 0; }));
-        EXPECT_EQ(toFolder, VANTOR_OK);
+        EXPECT_EQ(toFolder, test::kAccepted);
         EXPECT_EQ(fs::file_size(out / "CLAIM.BIN"), 5u) << "a file holds the bytes present";
     }
 }

@@ -1,6 +1,7 @@
 // Every call of every plug-in, with the n-th LocalAlloc failing, for every n
-// until the call no longer reaches a failing allocation: the call returns -1,
-// hands nothing out, creates no file and leaves no block behind.
+// until the call no longer reaches a failing allocation: the call returns -1
+// for want of memory, hands nothing out, creates no file and leaves no block
+// behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -33,14 +34,19 @@ struct CallCase {
 
 // n = 0, 1, 2, ...: the call with allocation n + 1 failing, until it makes no
 // more than n allocations and succeeds.
-void failEachAllocationInTurn(const test::AllocationHooks& hooks, const CallCase& c) {
+void failEachAllocationInTurn(const test::LoadedPlugin& plugin, const test::AllocationHooks& hooks,
+                              const CallCase& c) {
     SCOPED_TRACE(c.what);
     for (int n = 0; n < 100; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n + 1) + " fails");
         c.before();
         const long liveBefore = hooks.liveBlocks();
         hooks.failAfter(n);
-        const CallOutcome outcome = c.call();
+        CallOutcome outcome{};
+        const test::Answer answer = plugin.answer([&] {
+            outcome = c.call();
+            return outcome.result;
+        });
         const bool failed = hooks.failureHappened();
         hooks.failAfter(-1);
         EXPECT_EQ(hooks.liveBlocks(), liveBefore) << "a block was left behind";
@@ -49,7 +55,7 @@ void failEachAllocationInTurn(const test::AllocationHooks& hooks, const CallCase
             EXPECT_GE(n, c.leastAllocations);
             return;
         }
-        EXPECT_EQ(outcome.result, VANTOR_FAILED);
+        EXPECT_EQ(answer, test::refused(Status::outOfMemory));
         EXPECT_FALSE(outcome.handedOut);
     }
     ADD_FAILURE() << "still allocating after 100 blocks";
@@ -119,7 +125,7 @@ TEST_F(AllocationFailure, PictureFiltersFailCleanlyOnEveryAllocation) {
                  },
                  0},
             };
-            for (const CallCase& c : cases) failEachAllocationInTurn(hooks, c);
+            for (const CallCase& c : cases) failEachAllocationInTurn(plugin, hooks, c);
         }
     }
 }
@@ -206,7 +212,7 @@ TEST_F(AllocationFailure, KavrelFailsCleanlyOnEveryAllocation) {
             {layout + "GetFile of an empty member to memory",
              [&] { return extract(Extraction::archiveToMemory); }, 1, lookUpPart("PART0.BIN")},
         };
-        for (const CallCase& c : cases) failEachAllocationInTurn(hooks, c);
+        for (const CallCase& c : cases) failEachAllocationInTurn(plugin, hooks, c);
     }
 }
 

@@ -1,12 +1,10 @@
 // Test support for the robustness tests: one plug-in call made the way a host
 // makes it, reduced to what the host sees (the result, and whether anything
-// was handed out), with the platform's allocation-failure hook and live-block
-// count found through the plug-in's handle.
+// was handed out), with the platform's allocation-failure hook at hand.
 #pragma once
 
 #include <functional>
 
-#include "frame/platform/test_hooks.h"
 #include "tests/support/loaded_plugin.h"
 
 namespace vantor::test {
@@ -19,22 +17,22 @@ struct CallOutcome {
 // Makes the call and releases whatever it handed out.
 using PluginCall = std::function<CallOutcome()>;
 
+// The platform's allocation-failure hook, disarmed again when the test
+// leaves, however it leaves: the platform library, and so the failure, is
+// shared by every plug-in of the process.
 class AllocationHooks {
 public:
-    explicit AllocationHooks(const LoadedPlugin& plugin)
-        : failAfter_(plugin.get<VantorFailAllocationAfterFn>("VantorFailAllocationAfter")),
-          failed_(plugin.get<VantorAllocationFailureHappenedFn>("VantorAllocationFailureHappened")),
-          live_(plugin.get<VantorLiveBlockCountFn>("VantorLiveBlockCount")) {}
-    ~AllocationHooks() { failAfter_(-1); }
+    explicit AllocationHooks(const LoadedPlugin& plugin) : plugin_(plugin) {}
+    ~AllocationHooks() { plugin_.failAllocationAfter(-1); }
+    AllocationHooks(const AllocationHooks&) = delete;
+    AllocationHooks& operator=(const AllocationHooks&) = delete;
 
-    void failAfter(int n) const { failAfter_(n); }
-    bool failureHappened() const { return failed_() != 0; }
-    long liveBlocks() const { return live_(); }
+    void failAfter(int n) const { plugin_.failAllocationAfter(n); }
+    bool failureHappened() const { return plugin_.allocationFailureHappened(); }
+    long liveBlocks() const { return plugin_.liveBlocks(); }
 
 private:
-    VantorFailAllocationAfterFn failAfter_;
-    VantorAllocationFailureHappenedFn failed_;
-    VantorLiveBlockCountFn live_;
+    const LoadedPlugin& plugin_;
 };
 
 // GetPicture's handles back from the host's side: both released when handed

@@ -24,48 +24,6 @@ std::vector<uint8_t> paletteBytes(const std::vector<authoring::Rgb8>& palette) {
     return bytes;
 }
 
-std::vector<uint8_t> paletteBytes(const std::array<authoring::Rgb4, 16>& palette) {
-    std::vector<uint8_t> bytes;
-    for (const auto& c : palette) {
-        bytes.insert(bytes.end(),
-                     {static_cast<uint8_t>(c.red * 17), static_cast<uint8_t>(c.green * 17),
-                      static_cast<uint8_t>(c.blue * 17)});
-    }
-    return bytes;
-}
-
-uint32_t le32(const std::vector<uint8_t>& bytes, size_t at) {
-    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t{bytes[at + 3]} << 24;
-}
-
-// A handed-out bitmap read back into what the generator made: the palette
-// as red, green, blue bytes and the indices with rows from the top.
-struct ReadBack {
-    std::vector<uint8_t> palette;
-    std::vector<uint8_t> indices;
-};
-
-ReadBack readBack(const test::HandedPicture& picture) {
-    const uint32_t width = le32(picture.info, 4);
-    const uint32_t height = le32(picture.info, 8);
-    const unsigned bits = picture.info[14];
-    const uint32_t colours = bits == 4 ? 16 : le32(picture.info, 32);
-    ReadBack result;
-    for (uint32_t i = 0; i < colours; ++i) {
-        const uint8_t* quad = &picture.info[40 + 4 * i];
-        result.palette.insert(result.palette.end(), {quad[2], quad[1], quad[0]});
-    }
-    const size_t stride = (size_t{width} * bits + 31) / 32 * 4;
-    EXPECT_GE(picture.pixels.size(), stride * height);
-    for (uint32_t y = height; y-- > 0;) {
-        const uint8_t* row = &picture.pixels[y * stride];
-        for (uint32_t x = 0; x < width; ++x) {
-            result.indices.push_back(bits == 8 ? row[x] : (row[x / 2] >> (x % 2 ? 0 : 4)) & 15);
-        }
-    }
-    return result;
-}
-
 test::HandedPicture decodeWith(const test::LoadedPlugin& plugin, const std::vector<uint8_t>& file) {
     return test::callGetPicture(plugin, plugin.get<GetPictureFn>("GetPicture"),
                                 reinterpret_cast<const char*>(file.data()),
@@ -139,11 +97,8 @@ TEST(PictureGenerator, LfgPicturesComeBackThroughOstrinInBothScanOrders) {
                                             << (scan == ScanOrder::rows ? "rows" : "columns"));
             const auto image = authoring::makeLfgPicture(kind, 120, 75, scan, 4);
             EXPECT_EQ(image.scan, scan);
-            const auto picture = decodeWith(ostrin, authoring::writeLfg(image));
-            ASSERT_EQ(picture.result, VANTOR_OK);
-            const ReadBack back = readBack(picture);
-            EXPECT_EQ(back.palette, paletteBytes(image.palette));
-            EXPECT_EQ(back.indices, image.pixels);
+            test::expectPictureOf(decodeWith(ostrin, authoring::writeLfg(image)),
+                                  authoring::referenceDib(image));
         }
     }
 }
@@ -155,11 +110,8 @@ TEST(PictureGenerator, Lf2PicturesComeBackThroughUmbrelAtEveryRowPad) {
         for (uint32_t colours : {16u, 256u}) {
             SCOPED_TRACE(testing::Message() << "width " << width << ", " << colours << " colours");
             const auto image = authoring::makeLf2Picture(PictureKind::busy, width, 50, 8, colours);
-            const auto picture = decodeWith(umbrel, authoring::writeLf2(image));
-            ASSERT_EQ(picture.result, VANTOR_OK);
-            const ReadBack back = readBack(picture);
-            EXPECT_EQ(back.palette, paletteBytes(image.palette));
-            EXPECT_EQ(back.indices, image.pixels);
+            test::expectPictureOf(decodeWith(umbrel, authoring::writeLf2(image)),
+                                  authoring::referenceDib(image));
         }
     }
 }

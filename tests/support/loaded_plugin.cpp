@@ -2,36 +2,83 @@
 
 #include <cstring>
 
-namespace vantor::test {
+namespace vantor {
 
-LoadedPlugin::LoadedPlugin(const std::string& name) {
-    const std::string path = std::string(VANTOR_TEST_PLUGIN_DIR) + "/" + name + ".so";
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) {
-        ADD_FAILURE() << "cannot load " << path << ": " << dlerror();
+namespace {
+
+// A switch without a default, so that the compiler names a status left out.
+const char* nameOf(Status status) {
+    switch (status) {
+        case Status::ok:
+            return "ok";
+        case Status::badArgument:
+            return "badArgument";
+        case Status::cannotOpen:
+            return "cannotOpen";
+        case Status::cannotRead:
+            return "cannotRead";
+        case Status::cannotWrite:
+            return "cannotWrite";
+        case Status::shortInput:
+            return "shortInput";
+        case Status::badGeometry:
+            return "badGeometry";
+        case Status::tooLarge:
+            return "tooLarge";
+        case Status::truncatedStream:
+            return "truncatedStream";
+        case Status::outOfMemory:
+            return "outOfMemory";
+        case Status::unsafeName:
+            return "unsafeName";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void PrintTo(Status status, std::ostream* out) {
+    if (const char* name = nameOf(status)) {
+        *out << name;
+    } else if (static_cast<int>(status) == harness::PluginLibrary::kNoStatus) {
+        *out << "no status recorded";
+    } else {
+        *out << "status " << static_cast<int>(status);
     }
 }
 
-LoadedPlugin::~LoadedPlugin() {
-    if (handle_ != nullptr) dlclose(handle_);
+namespace test {
+
+namespace {
+
+void failTest(const std::string& message) { ADD_FAILURE() << message; }
+
+}  // namespace
+
+void PrintTo(const Answer& answer, std::ostream* out) {
+    *out << answer.result << " (";
+    vantor::PrintTo(answer.status, out);
+    *out << ")";
 }
 
+LoadedPlugin::LoadedPlugin(const std::string& name)
+    : PluginLibrary(harness::builtPlugin(name), failTest) {}
+
 std::vector<uint8_t> LoadedPlugin::take(HLOCAL block) const {
-    using LockFn = void* (*)(HLOCAL);
-    using UnlockFn = int (*)(HLOCAL);
-    using SizeFn = size_t (*)(HLOCAL);
-    using FreeFn = HLOCAL (*)(HLOCAL);
-    auto lock = get<LockFn>("LocalLock");
-    auto unlock = get<UnlockFn>("LocalUnlock");
-    auto size = get<SizeFn>("LocalSize");
-    auto release = get<FreeFn>("LocalFree");
     std::vector<uint8_t> bytes(size(block));
     const void* data = lock(block);
     EXPECT_NE(data, nullptr);
     if (data != nullptr && !bytes.empty()) std::memcpy(bytes.data(), data, bytes.size());
     unlock(block);
-    EXPECT_EQ(release(block), nullptr);
+    EXPECT_EQ(freeBlock(block), nullptr);
     return bytes;
 }
 
-}  // namespace vantor::test
+Answer LoadedPlugin::answer(const std::function<int()>& call) const {
+    forgetStatus();
+    const int result = call();
+    return {result, lastStatus()};
+}
+
+}  // namespace test
+}  // namespace vantor

@@ -1,43 +1,51 @@
-// Test support: a plug-in loaded the way a host loads it, by path with
-// dlopen, its exports and the platform's block calls resolved through its
-// handle.
+// Test support: a plug-in of the build loaded as a host loads it, where a
+// missing library or export is a test failure, with the blocks it hands out
+// taken back as a host takes them and the reason behind each answer at hand.
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "tests/support/plugin_library.h"
 #include "vantor/plugin_api.h"
 
-namespace vantor::test {
+namespace vantor {
 
-class LoadedPlugin {
+// Statuses by name in test output.
+void PrintTo(Status status, std::ostream* out);
+
+namespace test {
+
+// A call's result and the reason the plug-in recorded behind it.
+struct Answer {
+    int result;
+    Status status;
+    friend bool operator==(const Answer&, const Answer&) = default;
+};
+
+inline Answer refused(Status reason) { return {VANTOR_FAILED, reason}; }
+inline constexpr Answer kAccepted{VANTOR_OK, Status::ok};
+
+void PrintTo(const Answer& answer, std::ostream* out);
+
+class LoadedPlugin : public harness::PluginLibrary {
 public:
     // name: "ostrin", "kavrel" or "umbrel", looked up in the build's plug-in folder.
     explicit LoadedPlugin(const std::string& name);
-    ~LoadedPlugin();
-    LoadedPlugin(const LoadedPlugin&) = delete;
-    LoadedPlugin& operator=(const LoadedPlugin&) = delete;
-
-    // The symbol as the given function pointer type; a test failure if missing.
-    template <class Fn>
-    Fn get(const char* symbol) const {
-        void* address = dlsym(handle_, symbol);
-        EXPECT_NE(address, nullptr) << "missing export " << symbol;
-        return reinterpret_cast<Fn>(address);
-    }
-
-    bool exports(const char* symbol) const { return dlsym(handle_, symbol) != nullptr; }
 
     // Copies a block the plug-in handed out (through LocalLock and LocalSize)
     // and releases it with LocalFree, as a host does.
     std::vector<uint8_t> take(HLOCAL block) const;
 
-private:
-    void* handle_ = nullptr;
+    // Makes the call and gives its result with the reason it recorded; a call
+    // that records none shows as Status(kNoStatus).
+    Answer answer(const std::function<int()>& call) const;
 };
 
-}  // namespace vantor::test
+}  // namespace test
+}  // namespace vantor

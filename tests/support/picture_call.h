@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "authoring/reference_dib.h"
 #include "tests/support/loaded_plugin.h"
 #include "tests/support/temp_dir.h"
 
@@ -14,26 +15,23 @@ namespace vantor::test {
 
 struct HandedPicture {
     int result;
+    Status status;  // the reason the plug-in recorded
     std::vector<uint8_t> info;
     std::vector<uint8_t> pixels;
+    bool handedOut;  // either handle was written
+
+    Answer answer() const { return {result, status}; }
 };
 
-// On failure, also checks that neither handle was written.
-inline HandedPicture callGetPicture(const LoadedPlugin& plugin, GetPictureFn getPicture,
-                                    const char* buf, intptr_t len, unsigned flag) {
-    const auto untouched = reinterpret_cast<HLOCAL>(0x1);
-    HLOCAL info = untouched;
-    HLOCAL pixels = untouched;
-    HandedPicture picture{getPicture(buf, len, flag, &info, &pixels, nullptr, 0), {}, {}};
-    if (picture.result == VANTOR_OK) {
-        picture.info = plugin.take(info);
-        picture.pixels = plugin.take(pixels);
-    } else {
-        EXPECT_EQ(info, untouched) << "a failed call handed out an info block";
-        EXPECT_EQ(pixels, untouched) << "a failed call handed out a pixel block";
-    }
-    return picture;
-}
+// Takes back (and so releases) whatever was handed out; checks that a call
+// hands out both blocks when it succeeds and neither when it fails.
+HandedPicture callGetPicture(const LoadedPlugin& plugin, GetPictureFn getPicture, const char* buf,
+                             intptr_t len, unsigned flag);
+
+// The handed-out picture is the reference's: the same info block, and each
+// row's pixels alike (pad bytes aside, whose contents a filter leaves
+// undefined).
+void expectPictureOf(const HandedPicture& picture, const authoring::ReferenceDib& expected);
 
 // A picture filter loaded as a host loads it, its exports at hand, with a
 // private folder for files the test writes.
@@ -58,6 +56,11 @@ protected:
         return decode(reinterpret_cast<const char*>(file.data()),
                       static_cast<intptr_t>(len == SIZE_MAX ? file.size() : len),
                       VANTOR_INPUT_MEMORY);
+    }
+
+    // GetPictureInfo with its reason; the record it filled goes to record.
+    Answer summarise(const char* buf, intptr_t len, unsigned flag, PictureInfoRecord& record) {
+        return plugin.answer([&] { return getPictureInfo(buf, len, flag, &record); });
     }
 };
 
