@@ -48,7 +48,7 @@ bool kavrelReadsBack(const std::vector<uint8_t>& archive,
         .write(reinterpret_cast<const char*>(archive.data()),
                static_cast<std::streamsize>(archive.size()));
     const LoadedPlugin kavrel(pluginPath("kavrel"));
-    std::vector<uint8_t> head(2048, 0);
+    std::vector<uint8_t> head(VANTOR_HEAD_BYTES, 0);
     std::memcpy(head.data(), archive.data(), std::min(head.size(), archive.size()));
     bool ok = kavrel.get<IsSupportedFn>("IsSupported")(
                   "bench.pak", reinterpret_cast<uintptr_t>(head.data())) == VANTOR_SUPPORTED;

@@ -14,17 +14,18 @@
 #include "fuzz/harness/invariant.h"
 #include "fuzz/harness/loaded_plugin.h"
 #include "fuzz/harness/scratch_folder.h"
+#include "pak/archive_key.h"
 #include "pak/member_extraction.h"
+#include "pak/pak_layout.h"
 
 namespace {
 
 using vantor::fuzz::LoadedPlugin;
 using vantor::fuzz::ScratchFolder;
 
-constexpr size_t kHeadBytes = 2048;
 constexpr size_t kRecordBytes = sizeof(FileInfoRecord);
-constexpr uint8_t kScrambledMagic[8] = {'L', 'E', 'A', 'F', 'P', 'A', 'C', 'K'};
-constexpr size_t kKeyBytes = 11;
+using vantor::pak::kKeyBytes;
+using vantor::pak::kScrambledMagic;
 // Larger members are only checked to be refused or not: filling and writing
 // many kilobytes of zeros teaches the fuzzer nothing and slows every run.
 constexpr uint32_t kLargestExtracted = 64u << 10;
@@ -238,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const long liveBefore = kavrel.plugin.liveBlocks();
     const std::string path = scratch.write("archive.pak", data, size);
 
-    std::vector<uint8_t> head(kHeadBytes, 0);
+    std::vector<uint8_t> head(VANTOR_HEAD_BYTES, 0);
     std::copy_n(data, std::min(size, head.size()), head.begin());
     const int byBuffer =
         kavrel.isSupported("archive.pak", reinterpret_cast<uintptr_t>(head.data()));
@@ -249,7 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(byBuffer == byHandle);
     if (byHandle != VANTOR_SUPPORTED) return 0;  // a host goes no further
 
-    const bool scrambled = size >= 8 && std::memcmp(data, kScrambledMagic, 8) == 0;
+    const bool scrambled = size >= 8 && std::memcmp(data, kScrambledMagic, sizeof kScrambledMagic) == 0;
     Archive archive{data, size, !scrambled, {}};
     const std::optional<uint32_t> count = announcedCount(archive);
     if (const auto records = list(kavrel, archive, count, path)) {

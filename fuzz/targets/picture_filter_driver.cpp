@@ -14,8 +14,6 @@ namespace vantor::fuzz {
 
 namespace {
 
-constexpr size_t kHeadBytes = 2048;
-
 struct PictureExports {
     explicit PictureExports(const char* name) : plugin(name) {}
     LoadedPlugin plugin;
@@ -117,7 +115,7 @@ Answers fromMemory(const PictureExports& exports, const PictureFormat& format,
                    const AnnouncedPicture& announced, const std::vector<uint8_t>& produced,
                    const uint8_t* data, size_t size) {
     Answers answers{};
-    std::vector<uint8_t> head(kHeadBytes, 0);
+    std::vector<uint8_t> head(VANTOR_HEAD_BYTES, 0);
     std::copy_n(data, std::min(size, head.size()), head.begin());
     answers.recognised = exports.isSupported("picture", reinterpret_cast<uintptr_t>(head.data()));
 

@@ -53,7 +53,7 @@ TEST_P(PictureFilterExports, AnswersItsFourStrings) {
 TEST_P(PictureFilterExports, RecognisesFromBufferOrFromHandle) {
     for (const HeadCase& c : format().heads) {
         SCOPED_TRACE(c.head);
-        uint8_t head[2048] = {};
+        uint8_t head[VANTOR_HEAD_BYTES] = {};
         std::memcpy(head, c.head, std::strlen(c.head));
         EXPECT_EQ(isSupported("x", reinterpret_cast<uintptr_t>(head)), c.recognised);
     }

@@ -12,7 +12,7 @@ constexpr unsigned kMemoryOutput = VANTOR_OUTPUT_MEMORY;
 }  // namespace
 
 int KavrelHost::recognise(std::span<const uint8_t> file) const {
-    std::vector<uint8_t> head(2048, 0);
+    std::vector<uint8_t> head(VANTOR_HEAD_BYTES, 0);
     std::copy_n(file.begin(), std::min(file.size(), head.size()), head.begin());
     return isSupported("archive.pak", reinterpret_cast<uintptr_t>(head.data()));
 }

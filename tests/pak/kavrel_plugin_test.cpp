@@ -76,7 +76,7 @@ TEST_F(Kavrel, RecognisesFromTheHandlesCurrentPositionWithoutMovingItFirst) {
 
         lseek(fd, 100, SEEK_SET);
         EXPECT_EQ(host.isSupported("prefixed.pak", static_cast<uintptr_t>(fd)), VANTOR_SUPPORTED);
-        const size_t headBytes = std::min<size_t>(2048, archive.size());
+        const size_t headBytes = std::min<size_t>(VANTOR_HEAD_BYTES, archive.size());
         EXPECT_EQ(lseek(fd, 0, SEEK_CUR), static_cast<off_t>(100 + headBytes));
 
         lseek(fd, 0, SEEK_SET);
