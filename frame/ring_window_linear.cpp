@@ -4,15 +4,13 @@ namespace vantor {
 
 namespace {
 
-constexpr unsigned kTokensPerGroup = 8;
-constexpr size_t kLongestReference = 18;
 // A group's flag byte and eight references.
 constexpr size_t kLongestGroupInput = 1 + 2 * kTokensPerGroup;
+// The output room a whole group needs: eight references of the longest kind.
+constexpr size_t kGroupOutputRoom = kTokensPerGroup * size_t{kLongestReference};
 // copyReference stores whole words: up to this many bytes from the output
 // position, whatever the reference's length.
 constexpr size_t kCopyReach = kLongestReference;
-// The output room a whole group needs: eight references of the longest kind.
-constexpr size_t kGroupOutputRoom = kTokensPerGroup * kLongestReference;
 
 uint64_t load64(const uint8_t* p) {
     uint64_t v;
@@ -137,7 +135,7 @@ private:
                 continue;
             }
             const unsigned v = readReference();
-            const size_t n = (v & 0x0F) + 3;
+            const size_t n = lengthOf(v);
             copyReference(out_, distanceOf(v), n);
             out_ += n;
         }
@@ -159,7 +157,7 @@ private:
         const size_t produced = static_cast<size_t>(out_ - first_);
         const size_t distance = distanceOf(v);
         const size_t room = static_cast<size_t>(outEnd_ - out_);
-        const size_t n = (v & 0x0F) + 3 < room ? (v & 0x0F) + 3 : room;
+        const size_t n = lengthOf(v) < room ? lengthOf(v) : room;
         if (distance <= produced && room >= kCopyReach) {
             copyReference(out_, distance, n);
             out_ += n;
@@ -175,6 +173,8 @@ private:
         in_ += 2;
         return v;
     }
+
+    static size_t lengthOf(unsigned v) { return (v & 0x0F) + kShortestReference; }
 
     // The ring's write position follows the output count; position v >> 4
     // lies 1 to 4096 bytes behind it (4096 when it equals the write position:
