@@ -1,5 +1,7 @@
 #include "frame/ring_window_linear.h"
 
+#include "frame/debug_check.h"
+
 namespace vantor {
 
 namespace {
@@ -9,8 +11,20 @@ constexpr size_t kLongestGroupInput = 1 + 2 * kTokensPerGroup;
 // The output room a whole group needs: eight references of the longest kind.
 constexpr size_t kGroupOutputRoom = kTokensPerGroup * size_t{kLongestReference};
 // copyReference stores whole words: up to this many bytes from the output
-// position, whatever the reference's length.
-constexpr size_t kCopyReach = kLongestReference;
+// position, whatever the reference's length. Its widest store is the 16-byte
+// word from 2 bytes on; every other store ends within 16 bytes or with the
+// reference.
+constexpr size_t kCopyReach = 2 + 16;
+
+// What a group decoded without checks rests on. The two 16-byte words of a
+// copy cover the longest reference. A group's last token starts at most seven
+// longest references in, so its copy's whole reach stays within the group's
+// room. Eight literals are one word read after the flag byte and one word
+// stored.
+static_assert(kCopyReach >= kLongestReference);
+static_assert((kTokensPerGroup - 1) * size_t{kLongestReference} + kCopyReach <= kGroupOutputRoom);
+static_assert(kTokensPerGroup == sizeof(uint64_t));
+static_assert(1 + sizeof(uint64_t) <= kLongestGroupInput);
 
 uint64_t load64(const uint8_t* p) {
     uint64_t v;
@@ -123,6 +137,7 @@ private:
     }
 
     void decodeGroupUnchecked() {
+        VANTOR_DEBUG_CHECK(groupNeedsNoChecks());
         unsigned flags = *in_++ ^ inputXor_;
         // Eight literals in a row: pictures that hardly compress.
         if (flags == 0xFF) {
