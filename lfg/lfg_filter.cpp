@@ -1,5 +1,5 @@
-// ostrin: the LFG picture filter. Its exports are the frame's picture filter
-// exports; this is what makes them read LFG.
+// The LFG picture filter, ostrin: what makes the frame's picture filter
+// exports (frame/picture_filter_exports.cpp) read LFG.
 #include "frame/picture_filter.h"
 #include "frame/picture_source.h"
 #include "lfg/lfg_decoder.h"

@@ -1,5 +1,5 @@
-// umbrel: the LF2 picture filter. Its exports are the frame's picture filter
-// exports; this is what makes them read LF2.
+// The LF2 picture filter, umbrel: what makes the frame's picture filter
+// exports (frame/picture_filter_exports.cpp) read LF2.
 #include "frame/picture_filter.h"
 #include "frame/picture_source.h"
 #include "lf2/lf2_decoder.h"
