@@ -1,24 +1,21 @@
 #include "authoring/lf2_writer.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
+#include "authoring/append_layout.h"
 #include "authoring/ring_window_encoder.h"
+#include "lf2/lf2_header.h"
 
 namespace vantor::authoring {
 
 namespace {
 
-constexpr size_t kHeaderBytes = 24;
 constexpr uint8_t kStreamXor = 0xFF;
 
 void require(bool ok, const std::string& what) {
     if (!ok) throw std::invalid_argument("LF2: " + what);
-}
-
-void putLe16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    out[at] = static_cast<uint8_t>(v);
-    out[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
 void validate(const Lf2Image& image) {
@@ -31,6 +28,17 @@ void validate(const Lf2Image& image) {
             "(width + 3) × height beyond 32 bits");
     require(image.pixels.size() == size_t{image.width} * image.height,
             "pixel count does not match width × height");
+}
+
+lf2::HeaderLayout headerOf(const Lf2Image& image) {
+    lf2::HeaderLayout header{};
+    std::ranges::copy(lf2::kFullMagic, header.magic);
+    header.left.set(static_cast<uint16_t>(image.left));
+    header.top.set(static_cast<uint16_t>(image.top));
+    header.width.set(static_cast<uint16_t>(image.width));
+    header.height.set(static_cast<uint16_t>(image.height));
+    header.colorCount.set(static_cast<uint16_t>(image.palette.size()));
+    return header;
 }
 
 // The bytes the decoder produces: each row's pixels without its pad bytes,
@@ -49,15 +57,11 @@ std::vector<uint8_t> producedBytes(const Lf2Image& image) {
 
 std::vector<uint8_t> writeLf2(const Lf2Image& image, Parse parse) {
     validate(image);
-    std::vector<uint8_t> file(kHeaderBytes, 0);
-    const char magic[] = "LEAF256";  // with its terminating zero: 8 bytes
-    for (int i = 0; i < 8; ++i) file[i] = static_cast<uint8_t>(magic[i]);
-    putLe16(file, 8, image.left);
-    putLe16(file, 10, image.top);
-    putLe16(file, 12, image.width);
-    putLe16(file, 14, image.height);
-    putLe16(file, 22, static_cast<uint32_t>(image.palette.size()));
-    for (const Rgb8& c : image.palette) file.insert(file.end(), {c.blue, c.green, c.red});
+    std::vector<uint8_t> file;
+    appendLayout(file, headerOf(image));
+    for (const Rgb8& c : image.palette) {
+        appendLayout(file, lf2::PaletteEntry{c.blue, c.green, c.red});
+    }
 
     const auto stream =
         encodeRingWindow(producedBytes(image), StreamTransforms{nullptr, kStreamXor}, parse);

@@ -4,7 +4,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "authoring/append_layout.h"
 #include "authoring/ring_window_encoder.h"
+#include "lfg/lfg_header.h"
 
 namespace vantor::authoring {
 
@@ -12,11 +14,6 @@ namespace {
 
 void require(bool ok, const std::string& what) {
     if (!ok) throw std::invalid_argument("LFG: " + what);
-}
-
-void putLe16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    out[at] = static_cast<uint8_t>(v);
-    out[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
 void validate(const LfgImage& image) {
@@ -32,6 +29,25 @@ void validate(const LfgImage& image) {
     for (const Rgb4& c : image.palette) {
         require(c.red < 16 && c.green < 16 && c.blue < 16, "palette component above 15");
     }
+}
+
+lfg::HeaderLayout headerOf(const LfgImage& image) {
+    lfg::HeaderLayout header{};
+    std::ranges::copy(lfg::kMagic, header.magic);
+    // Each triple holds two colours: red and green of the first, its blue and
+    // the second's red, the second's green and blue.
+    for (int k = 0; k < lfg::kColors / 2; ++k) {
+        const Rgb4 &first = image.palette[2 * k], &second = image.palette[2 * k + 1];
+        header.palette[3 * k] = static_cast<uint8_t>(first.red << 4 | first.green);
+        header.palette[3 * k + 1] = static_cast<uint8_t>(first.blue << 4 | second.red);
+        header.palette[3 * k + 2] = static_cast<uint8_t>(second.green << 4 | second.blue);
+    }
+    header.x0.set(static_cast<uint16_t>(image.left / 8));
+    header.y0.set(static_cast<uint16_t>(image.top));
+    header.x1.set(static_cast<uint16_t>(image.left / 8 + image.width / 8 - 1));
+    header.y1.set(static_cast<uint16_t>(image.top + image.height - 1));
+    header.scanOrder = image.scan == ScanOrder::columns ? 0 : 1;
+    return header;
 }
 
 // The bytes the decoder produces, in the order its sink takes them.
@@ -68,20 +84,8 @@ uint8_t lfgLiteralFor(uint8_t packed) {
 
 std::vector<uint8_t> writeLfg(const LfgImage& image, Parse parse) {
     validate(image);
-    std::vector<uint8_t> file(48, 0);
-    const char magic[] = "LEAFCODE";
-    for (int i = 0; i < 8; ++i) file[i] = static_cast<uint8_t>(magic[i]);
-    for (int k = 0; k < 8; ++k) {
-        const Rgb4 &first = image.palette[2 * k], &second = image.palette[2 * k + 1];
-        file[8 + 3 * k] = static_cast<uint8_t>(first.red << 4 | first.green);
-        file[9 + 3 * k] = static_cast<uint8_t>(first.blue << 4 | second.red);
-        file[10 + 3 * k] = static_cast<uint8_t>(second.green << 4 | second.blue);
-    }
-    putLe16(file, 32, image.left / 8);
-    putLe16(file, 34, image.top);
-    putLe16(file, 36, image.left / 8 + image.width / 8 - 1);
-    putLe16(file, 38, image.top + image.height - 1);
-    file[40] = image.scan == ScanOrder::columns ? 0 : 1;
+    std::vector<uint8_t> file;
+    appendLayout(file, headerOf(image));
 
     std::array<uint8_t, 256> unmap{};
     for (unsigned b = 0; b < 256; ++b) unmap[b] = lfgLiteralFor(static_cast<uint8_t>(b));

@@ -8,29 +8,30 @@ namespace vantor::authoring {
 
 namespace {
 
-constexpr unsigned kWindowStart = 0xFEE;
 constexpr unsigned kHashBits = 15;
 constexpr size_t kNone = SIZE_MAX;
 
 }  // namespace
 
 MatchFinder::MatchFinder(std::span<const uint8_t> produced, unsigned maxCandidates)
-    : bytes_(kWindow, 0), head_(size_t{1} << kHashBits, kNone), maxCandidates_(maxCandidates) {
+    : bytes_(kRingWindowBytes, 0),
+      head_(size_t{1} << kHashBits, kNone),
+      maxCandidates_(maxCandidates) {
     bytes_.insert(bytes_.end(), produced.begin(), produced.end());
     prev_.assign(bytes_.size(), kNone);
     // The zeros just before the output are the only cleared-window bytes
     // worth finding: every earlier zero position matches no longer.
-    for (size_t q = kWindow - kMaxMatch; q < kWindow; ++q) insert(q);
+    for (size_t q = kRingWindowBytes - kLongestReference; q < kRingWindowBytes; ++q) insert(q);
 }
 
 MatchFinder::Match MatchFinder::longest(size_t i) const {
-    const size_t s = kWindow + i;
-    const size_t limit = std::min<size_t>(kMaxMatch, bytes_.size() - s);
+    const size_t s = kRingWindowBytes + i;
+    const size_t limit = std::min<size_t>(kLongestReference, bytes_.size() - s);
     Match best;
-    if (limit < kMinMatch) return best;
+    if (limit < kShortestReference) return best;
     unsigned candidates = 0;
     for (size_t q = head_[hashThreeBytes(&bytes_[s], kHashBits)]; q != kNone; q = prev_[q]) {
-        if (s - q > kWindow) break;
+        if (s - q > kRingWindowBytes) break;
         if (maxCandidates_ != 0 && candidates++ == maxCandidates_) break;
         // Only a longer match counts: its last byte is the likeliest to differ.
         if (best.length != 0 && bytes_[q + best.length] != bytes_[s + best.length]) continue;
@@ -41,17 +42,18 @@ MatchFinder::Match MatchFinder::longest(size_t i) const {
             if (n == limit) break;
         }
     }
-    if (best.length < kMinMatch) return Match{};
+    if (best.length < kShortestReference) return Match{};
     return best;
 }
 
 void MatchFinder::insertOutput(size_t i) {
-    if (kWindow + i + kMinMatch <= bytes_.size()) insert(kWindow + i);
+    if (kRingWindowBytes + i + kShortestReference <= bytes_.size()) insert(kRingWindowBytes + i);
 }
 
 uint16_t MatchFinder::windowPosition(size_t source) {
-    // Linear index kWindow + i is window position 0xFEE + i, modulo 4096.
-    return static_cast<uint16_t>((source + kWindowStart) & (kWindow - 1));
+    // Linear index kRingWindowBytes + i is window position kRingWindowStart + i,
+    // modulo the window's length.
+    return static_cast<uint16_t>((source + kRingWindowStart) & kRingWindowMask);
 }
 
 void MatchFinder::insert(size_t at) {

@@ -1,10 +1,12 @@
 // Finds references for the ring-window encoder: the longest earlier run of
 // bytes that a reference can copy, over the decoder's view of its window.
 //
-// That view is one linear buffer: 4096 zeros (the cleared window), then the
-// produced bytes. Output byte i sits at index kWindow + i, and a reference of
-// distance d (1 to 4096) reads from index kWindow + i − d. A source may
-// overlap the bytes being matched, as the decoder copies one byte at a time.
+// That view is one linear buffer: kRingWindowBytes zeros (the cleared
+// window), then the produced bytes. Output byte i sits at index
+// kRingWindowBytes + i, and a reference of distance d (1 to kRingWindowBytes,
+// as far back as a reference reaches) reads from index kRingWindowBytes + i − d.
+// A source may overlap the bytes being matched, as the decoder copies one
+// byte at a time.
 //
 // The lazy parse uses it with a bound on the candidates per query. The
 // optimal parse uses MatchTree (match_tree.h), which finds what the unbounded
@@ -15,11 +17,9 @@
 #include <span>
 #include <vector>
 
-namespace vantor::authoring {
+#include "frame/ring_window_format.h"
 
-// How far back a reference reaches: also the cleared window's length at the
-// front of the linear buffer.
-constexpr size_t kWindow = 4096;
+namespace vantor::authoring {
 
 // The first three bytes at `at`, hashed to `bits` bits: which chain or tree a
 // position joins.

@@ -1,6 +1,7 @@
 // Finds the longest match at every output position, exactly and fast, for the
 // optimal parse. It sees the window as MatchFinder does: one linear buffer of
-// 4096 zeros, then the produced bytes, output byte i at index kWindow + i.
+// kRingWindowBytes zeros, then the produced bytes, output byte i at index
+// kRingWindowBytes + i.
 //
 // The positions that hash alike by their first three bytes form a binary
 // search tree, ordered by the 18 bytes from each, with the newest position at

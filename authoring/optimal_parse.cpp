@@ -98,7 +98,7 @@ std::vector<Token> parseOptimal(std::span<const uint8_t> produced) {
         const unsigned longest = matches[i].length;
         if (longest != 0) {
             // A final part is covered whole or not at all.
-            const size_t shortest = longest < kMinMatch ? longest : kMinMatch;
+            const size_t shortest = longest < kShortestReference ? longest : kShortestReference;
             const uint64_t end = ends.over(i + shortest, i + longest);
             if (kReferenceBits + (end >> 32) < bits) {
                 bits = static_cast<uint32_t>(kReferenceBits + (end >> 32));
@@ -116,7 +116,7 @@ std::vector<Token> parseOptimal(std::span<const uint8_t> produced) {
             continue;
         }
         // A final part shorter than 3 bytes is still a reference of length 3.
-        const unsigned length = covered[i] < kMinMatch ? kMinMatch : covered[i];
+        const unsigned length = covered[i] < kShortestReference ? kShortestReference : covered[i];
         tokens.push_back(Token{false, 0, matches[i].position, static_cast<uint8_t>(length)});
         i += covered[i];
     }

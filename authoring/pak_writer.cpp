@@ -4,6 +4,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "authoring/append_layout.h"
 #include "pak/pak_layout.h"
 
 namespace vantor::authoring {
@@ -35,12 +36,6 @@ std::vector<uint32_t> appendMembers(std::vector<uint8_t>& out, std::span<const P
         out.insert(out.end(), member.bytes.begin(), member.bytes.end());
     }
     return positions;
-}
-
-template <class Layout>
-void appendLayout(std::vector<uint8_t>& out, const Layout& layout) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&layout);
-    out.insert(out.end(), bytes, bytes + sizeof layout);
 }
 
 void scramble(uint8_t* bytes, size_t count, const PakKey& key) {

@@ -19,7 +19,7 @@ std::vector<Token> parseLazy(std::span<const uint8_t> produced) {
         const auto match = finder.longest(i);
         finder.insertOutput(i);
         // A literal now pays off when the next byte starts a longer match.
-        if (match.length < kMinMatch ||
+        if (match.length < kShortestReference ||
             (i + 1 < produced.size() && finder.longest(i + 1).length > match.length)) {
             tokens.push_back(Token{true, produced[i], 0, 0});
             ++i;
@@ -41,10 +41,10 @@ std::vector<Token> parseTokens(std::span<const uint8_t> produced, Parse parse) {
 
 std::vector<uint8_t> serializeTokens(std::span<const Token> tokens, const StreamTransforms& t) {
     std::vector<uint8_t> stream;
-    stream.reserve(tokens.size() * 2 + tokens.size() / 8 + 1);
+    stream.reserve(tokens.size() * 2 + tokens.size() / kTokensPerGroup + 1);
     size_t flagAt = 0;
     for (size_t k = 0; k < tokens.size(); ++k) {
-        const unsigned bit = k % 8;
+        const unsigned bit = k % kTokensPerGroup;
         if (bit == 0) {
             flagAt = stream.size();
             stream.push_back(0);
@@ -54,10 +54,11 @@ std::vector<uint8_t> serializeTokens(std::span<const Token> tokens, const Stream
             stream[flagAt] |= static_cast<uint8_t>(0x80 >> bit);
             stream.push_back(t.literalUnmap ? t.literalUnmap[token.byte] : token.byte);
         } else {
-            if (token.length < kMinMatch || token.length > kMaxMatch || token.position >= 4096) {
+            if (token.length < kShortestReference || token.length > kLongestReference ||
+                token.position >= kRingWindowBytes) {
                 throw std::invalid_argument("reference token out of range");
             }
-            const unsigned v = token.position << 4 | (token.length - kMinMatch);
+            const unsigned v = token.position << 4 | (token.length - kShortestReference);
             stream.push_back(static_cast<uint8_t>(v));
             stream.push_back(static_cast<uint8_t>(v >> 8));
         }

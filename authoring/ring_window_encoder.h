@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "frame/ring_window_format.h"
+
 namespace vantor::authoring {
 
 struct Token {
@@ -19,9 +21,6 @@ struct Token {
     uint16_t position;  // a reference's window position, 0 to 4095
     uint8_t length;     // a reference's length, 3 to 18
 };
-
-constexpr unsigned kMinMatch = 3;
-constexpr unsigned kMaxMatch = 18;
 
 // How a format stores the stream: the stored literal for each produced byte
 // (null: the byte itself), and a mask applied to every stream byte.

@@ -18,10 +18,6 @@ struct PictureSummary {
     int16_t colorDepth;
 };
 
-// Which ring-window decoder fills the pixel block: the fast one, or the plain
-// one (frame/ring_window.h) kept as its reference.
-enum class DecoderPath { fast, plain };
-
 struct PictureFilter {
     PluginStrings strings;
     // The format's test of a file's first bytes.
@@ -29,11 +25,10 @@ struct PictureFilter {
     // GetPictureInfo's work: the header, read as the input kind says, checked
     // as strictly as the decoder checks it.
     Status (*summarise)(const char* buf, intptr_t len, unsigned flag, PictureSummary& summary);
-    // GetPicture's work on the whole file: a new info block and pixel block.
-    // On failure the caller hands nothing out; its blocks release what was
-    // obtained.
-    Status (*decode)(const uint8_t* file, size_t size, DecoderPath path, MovableBlock& info,
-                     MovableBlock& pixels);
+    // GetPicture's work on the whole file: a new info block and pixel block,
+    // with the decoder the filter was compiled with. On failure the caller
+    // hands nothing out; its blocks release what was obtained.
+    Status (*decode)(const uint8_t* file, size_t size, MovableBlock& info, MovableBlock& pixels);
 };
 
 extern const PictureFilter kPictureFilter;

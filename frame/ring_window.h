@@ -1,13 +1,5 @@
-// The ring-window decompression both picture formats use.
-//
-// Stream: groups of one flag byte and up to eight tokens. Flag bits are taken
-// from 0x80 down to 0x01; a set bit announces a literal (one byte), a clear bit
-// a reference (two bytes, v = first | second << 8): copy n = (v & 0x0F) + 3
-// bytes from window position p = v >> 4, one byte at a time, so a reference
-// that overlaps the bytes it writes repeats them.
-//
-// Window: 4096 bytes, zero at the start; writing starts at 0xFEE. A reference
-// made before enough output exists copies those zeros.
+// The ring-window decompression both picture formats use; the stream and
+// window are described in frame/ring_window_format.h.
 //
 // A format joins in at three points: inputXor is applied to every byte read
 // (flag, literal and both reference bytes), literalMap to each literal before
@@ -24,13 +16,10 @@
 // against.
 #pragma once
 
+#include "frame/ring_window_format.h"
 #include "frame/status.h"
 
 namespace vantor {
-
-constexpr size_t kRingWindowBytes = 4096;
-constexpr unsigned kRingWindowMask = 0xFFF;
-constexpr unsigned kRingWindowStart = 0xFEE;
 
 struct StreamHooks {
     uint8_t inputXor;           // 0 for none
@@ -38,9 +27,12 @@ struct StreamHooks {
 };
 
 // The most bytes a stream of `size` bytes can produce: a two-byte reference
-// yields at most 18. A picture that needs more can never complete, so the
-// formats refuse it before allocating blocks for what its header claims.
-constexpr uint64_t maxRingWindowOutput(size_t size) { return uint64_t{size} * 9; }
+// yields at most kLongestReference, half of that per stream byte. A picture
+// that needs more can never complete, so the formats refuse it before
+// allocating blocks for what its header claims.
+constexpr uint64_t maxRingWindowOutput(size_t size) {
+    return uint64_t{size} * (kLongestReference / 2);
+}
 
 // window: kRingWindowBytes bytes, all zero.
 template <class Sink>
@@ -65,7 +57,7 @@ Status decodeRingWindow(const uint8_t* stream, size_t size, const StreamHooks& h
                 const unsigned v = (in[0] ^ hooks.inputXor) | (in[1] ^ hooks.inputXor) << 8;
                 in += 2;
                 unsigned p = v >> 4;
-                for (unsigned n = (v & 0x0F) + 3; n != 0; --n) {
+                for (unsigned n = (v & 0x0F) + kShortestReference; n != 0; --n) {
                     const uint8_t b = window[p];
                     window[w] = b;
                     p = (p + 1) & kRingWindowMask;

@@ -1,18 +1,30 @@
 #include "frame/ring_window_linear.h"
 
+#include "frame/debug_check.h"
+
 namespace vantor {
 
 namespace {
 
-constexpr unsigned kTokensPerGroup = 8;
-constexpr size_t kLongestReference = 18;
 // A group's flag byte and eight references.
 constexpr size_t kLongestGroupInput = 1 + 2 * kTokensPerGroup;
-// copyReference stores whole words: up to this many bytes from the output
-// position, whatever the reference's length.
-constexpr size_t kCopyReach = kLongestReference;
 // The output room a whole group needs: eight references of the longest kind.
-constexpr size_t kGroupOutputRoom = kTokensPerGroup * kLongestReference;
+constexpr size_t kGroupOutputRoom = kTokensPerGroup * size_t{kLongestReference};
+// copyReference stores whole words: up to this many bytes from the output
+// position, whatever the reference's length. Its widest store is the 16-byte
+// word from 2 bytes on; every other store ends within 16 bytes or with the
+// reference.
+constexpr size_t kCopyReach = 2 + 16;
+
+// What a group decoded without checks rests on. The two 16-byte words of a
+// copy cover the longest reference. A group's last token starts at most seven
+// longest references in, so its copy's whole reach stays within the group's
+// room. Eight literals are one word read after the flag byte and one word
+// stored.
+static_assert(kCopyReach >= kLongestReference);
+static_assert((kTokensPerGroup - 1) * size_t{kLongestReference} + kCopyReach <= kGroupOutputRoom);
+static_assert(kTokensPerGroup == sizeof(uint64_t));
+static_assert(1 + sizeof(uint64_t) <= kLongestGroupInput);
 
 uint64_t load64(const uint8_t* p) {
     uint64_t v;
@@ -125,6 +137,7 @@ private:
     }
 
     void decodeGroupUnchecked() {
+        VANTOR_DEBUG_CHECK(groupNeedsNoChecks());
         unsigned flags = *in_++ ^ inputXor_;
         // Eight literals in a row: pictures that hardly compress.
         if (flags == 0xFF) {
@@ -137,7 +150,7 @@ private:
                 continue;
             }
             const unsigned v = readReference();
-            const size_t n = (v & 0x0F) + 3;
+            const size_t n = lengthOf(v);
             copyReference(out_, distanceOf(v), n);
             out_ += n;
         }
@@ -159,7 +172,7 @@ private:
         const size_t produced = static_cast<size_t>(out_ - first_);
         const size_t distance = distanceOf(v);
         const size_t room = static_cast<size_t>(outEnd_ - out_);
-        const size_t n = (v & 0x0F) + 3 < room ? (v & 0x0F) + 3 : room;
+        const size_t n = lengthOf(v) < room ? lengthOf(v) : room;
         if (distance <= produced && room >= kCopyReach) {
             copyReference(out_, distance, n);
             out_ += n;
@@ -175,6 +188,8 @@ private:
         in_ += 2;
         return v;
     }
+
+    static size_t lengthOf(unsigned v) { return (v & 0x0F) + kShortestReference; }
 
     // The ring's write position follows the output count; position v >> 4
     // lies 1 to 4096 bytes behind it (4096 when it equals the write position:

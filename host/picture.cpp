@@ -2,19 +2,13 @@
 
 #include <cstring>
 
+#include "frame/dib_layout.h"
 #include "host/failure.h"
 #include "host/handed_block.h"
 
 namespace vantor::host {
 
 namespace {
-
-constexpr size_t kInfoHeaderBytes = 40;
-
-uint32_t le32(const uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // A filter leaves the bits after each row's last pixel undefined: they are
 // cleared, so that what the host writes never depends on stale memory.
@@ -30,21 +24,29 @@ void clearRowPad(Picture& picture) {
     }
 }
 
+// The info block's header, whose length says where the palette starts:
+// behind the header and within the block.
+BitmapInfoHeader infoHeaderOf(std::span<const uint8_t> info, const std::string& name) {
+    if (info.size() >= sizeof(BitmapInfoHeader)) {
+        const auto header = loadLayout<BitmapInfoHeader>(info.data());
+        const uint32_t paletteAt = header.biSize.get();
+        if (paletteAt >= sizeof(BitmapInfoHeader) && paletteAt <= info.size()) return header;
+    }
+    throw Failure(name, "the picture filter handed out a malformed info block");
+}
+
 // Reads the two handed-out blocks into a Picture, refusing blocks that do not
 // hold what their header says: another plug-in's mistakes must not become
 // ours.
 Picture readDib(std::span<const uint8_t> info, std::span<const uint8_t> pixels,
                 const std::string& name) {
-    if (info.size() < kInfoHeaderBytes || le32(info.data()) < kInfoHeaderBytes ||
-        le32(info.data()) > info.size()) {
-        throw Failure(name, "the picture filter handed out a malformed info block");
-    }
-    const auto width = static_cast<int32_t>(le32(info.data() + 4));
-    const auto height = static_cast<int32_t>(le32(info.data() + 8));
-    const unsigned bitCount = le16(info.data() + 14);
-    const uint32_t compression = le32(info.data() + 16);
-    const uint32_t colorsUsed = le32(info.data() + 32);
-    if (width <= 0 || height <= 0 || compression != 0) {
+    const BitmapInfoHeader header = infoHeaderOf(info, name);
+    const size_t paletteAt = header.biSize.get();
+    const auto width = static_cast<int32_t>(header.biWidth.get());
+    const auto height = static_cast<int32_t>(header.biHeight.get());
+    const unsigned bitCount = header.biBitCount.get();
+    const uint32_t colorsUsed = header.biClrUsed.get();
+    if (width <= 0 || height <= 0 || header.biCompression.get() != 0) {
         throw Failure(name, "the picture filter handed out a DIB this host cannot read");
     }
     if (bitCount != 1 && bitCount != 4 && bitCount != 8) {
@@ -55,17 +57,16 @@ Picture readDib(std::span<const uint8_t> info, std::span<const uint8_t> pixels,
     picture.width = static_cast<uint32_t>(width);
     picture.height = static_cast<uint32_t>(height);
     picture.bitCount = bitCount;
-    picture.infoHeader.assign(info.begin(), info.begin() + kInfoHeaderBytes);
+    picture.infoHeader = header;
 
     const size_t maxColors = size_t{1} << bitCount;
     const size_t colors = colorsUsed == 0 ? maxColors : colorsUsed;
-    const size_t paletteAt = le32(info.data());
-    if (colors > maxColors || paletteAt + 4 * colors > info.size()) {
+    if (colors > maxColors || paletteAt + sizeof(RgbQuad) * colors > info.size()) {
         throw Failure(name, "the picture filter's palette does not fit its info block");
     }
     for (size_t i = 0; i < colors; ++i) {
-        const uint8_t* quad = info.data() + paletteAt + 4 * i;
-        picture.palette.push_back(Rgb{quad[2], quad[1], quad[0]});
+        const auto quad = loadLayout<RgbQuad>(info.data() + paletteAt + sizeof(RgbQuad) * i);
+        picture.palette.push_back(Rgb{quad.red, quad.green, quad.blue});
     }
 
     const size_t rowsSize = picture.stride() * picture.height;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/dib_layout.h"
 #include "host/plugin.h"
 
 namespace vantor::host {
@@ -20,10 +21,10 @@ struct Picture {
     int32_t top = 0;
     uint32_t width = 0;
     uint32_t height = 0;
-    unsigned bitCount = 0;            // 1, 4 or 8: always indexed
-    std::vector<Rgb> palette;         // the colours the info block lists
-    std::vector<uint8_t> infoHeader;  // the 40-byte BITMAPINFOHEADER as handed out
-    std::vector<uint8_t> rows;        // bottom-up rows of stride() bytes
+    unsigned bitCount = 0;          // 1, 4 or 8: always indexed
+    std::vector<Rgb> palette;       // the colours the info block lists
+    BitmapInfoHeader infoHeader{};  // as handed out
+    std::vector<uint8_t> rows;      // bottom-up rows of stride() bytes
 
     size_t stride() const { return (size_t{width} * bitCount + 31) / 32 * 4; }
 };

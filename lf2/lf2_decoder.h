@@ -1,8 +1,8 @@
 // Decoding an LF2 file into an 8-bit bottom-up DIB.
 #pragma once
 
+#include "frame/decoder_path.h"
 #include "frame/movable_block.h"
-#include "frame/picture_filter.h"
 #include "lf2/lf2_header.h"
 
 namespace vantor::lf2 {

@@ -38,8 +38,17 @@ struct PaletteEntry {
 };
 static_assert(sizeof(PaletteEntry) == 3);
 
-// The first six bytes of "LEAF256": all that recognition compares.
+// The magic files carry: "LEAF256" and its terminating zero.
+constexpr uint8_t kFullMagic[8] = {'L', 'E', 'A', 'F', '2', '5', '6', 0};
+// Its first six bytes: all that recognition compares.
 constexpr uint8_t kMagic[6] = {'L', 'E', 'A', 'F', '2', '5'};
+static_assert(sizeof kFullMagic == sizeof HeaderLayout{}.magic);
+static_assert([] {
+    for (size_t i = 0; i < sizeof kMagic; ++i) {
+        if (kMagic[i] != kFullMagic[i]) return false;
+    }
+    return true;
+}());
 constexpr size_t kPaletteOffset = sizeof(HeaderLayout);
 // GetPictureInfo reads the header alone, without the palette.
 constexpr uint32_t kSummaryBytes = sizeof(HeaderLayout);

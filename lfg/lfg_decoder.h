@@ -1,8 +1,8 @@
 // Decoding an LFG file into a 4-bit bottom-up DIB.
 #pragma once
 
+#include "frame/decoder_path.h"
 #include "frame/movable_block.h"
-#include "frame/picture_filter.h"
 #include "lfg/lfg_header.h"
 
 namespace vantor::lfg {

@@ -11,8 +11,9 @@
 #pragma once
 
 #include "frame/byte_layout.h"
-#include "frame/picture_handover.h"
+#include "frame/dib_layout.h"
 #include "frame/recognition_head.h"
+#include "frame/status.h"
 
 namespace vantor::lfg {
 

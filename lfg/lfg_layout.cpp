@@ -10,8 +10,6 @@ namespace {
 
 #if defined(__SSE2__)
 
-constexpr uint32_t kTile = 16;
-
 // One round of a 16 × 16 byte transpose: neighbouring registers interleaved
 // in units of 1, 2, 4 or 8 bytes, the low halves to the first eight places.
 template <int kUnitBytes>
@@ -43,8 +41,8 @@ void interleave(__m128i (&x)[16]) {
 // Sixteen columns and sixteen rows from the top row `top`, moved as one tile.
 // After the four rounds, the register with the bit-reversed index of j holds
 // the tile's row j.
-void layColumnTile(const uint8_t* produced, uint32_t rowBytes, uint32_t height, uint32_t column,
-                   uint32_t top, uint8_t* block) {
+void laySse2Tile(const uint8_t* produced, uint32_t rowBytes, uint32_t height, uint32_t column,
+                 uint32_t top, uint8_t* block) {
     static constexpr int kBitReversed[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
     const uint8_t* from = produced + size_t{column} * height + top;
     __m128i x[16];
@@ -64,9 +62,13 @@ void layColumnTile(const uint8_t* produced, uint32_t rowBytes, uint32_t height, 
     }
 }
 
-#else
+// The native choice wherever SSE2 is there.
+struct Sse2Tile {
+    static constexpr uint32_t kSize = 16;
+    static constexpr auto lay = laySse2Tile;
+};
 
-constexpr uint32_t kTile = 8;
+#endif
 
 // Exchanges the bits of `mask << shift` in a with the bits of `mask` in b.
 inline void swapAcross(uint64_t& a, uint64_t& b, unsigned shift, uint64_t mask) {
@@ -80,8 +82,8 @@ inline void swapAcross(uint64_t& a, uint64_t& b, unsigned shift, uint64_t mask) 
 // column i's byte in row j) and transposed by swapping ever smaller blocks
 // across the diagonal, 4 × 4, then 2 × 2, then single bytes. Named words
 // rather than an array keep the compiler from spilling them.
-void layColumnTile(const uint8_t* produced, uint32_t rowBytes, uint32_t height, uint32_t column,
-                   uint32_t top, uint8_t* block) {
+void layWordTile(const uint8_t* produced, uint32_t rowBytes, uint32_t height, uint32_t column,
+                 uint32_t top, uint8_t* block) {
     const uint8_t* from = produced + size_t{column} * height + top;
     uint64_t m0, m1, m2, m3, m4, m5, m6, m7;
     __builtin_memcpy(&m0, from, 8);
@@ -118,7 +120,12 @@ void layColumnTile(const uint8_t* produced, uint32_t rowBytes, uint32_t height, 
     __builtin_memcpy(to - 7 * size_t{rowBytes}, &m7, 8);
 }
 
-#endif
+// Plain 64-bit arithmetic: the choice of builds without SSE2, the 32-bit
+// Windows DLLs among them.
+struct WordTile {
+    static constexpr uint32_t kSize = 8;
+    static constexpr auto lay = layWordTile;
+};
 
 void layColumnBytes(const uint8_t* produced, uint32_t rowBytes, uint32_t height,
                     uint32_t firstColumn, uint32_t endColumn, uint32_t top, uint32_t endRow,
@@ -129,6 +136,22 @@ void layColumnBytes(const uint8_t* produced, uint32_t rowBytes, uint32_t height,
             line[column] = produced[size_t{column} * height + row];
         }
     }
+}
+
+// Whole tiles a band of rows at a time, so that the rows being written stay
+// in cache, then the rows and columns left over byte by byte.
+template <class Tile>
+void layColumnsInTiles(const uint8_t* produced, uint32_t rowBytes, uint32_t height,
+                       uint8_t* block) {
+    const uint32_t tiledColumns = rowBytes - rowBytes % Tile::kSize;
+    const uint32_t tiledRows = height - height % Tile::kSize;
+    for (uint32_t top = 0; top < tiledRows; top += Tile::kSize) {
+        for (uint32_t column = 0; column < tiledColumns; column += Tile::kSize) {
+            Tile::lay(produced, rowBytes, height, column, top, block);
+        }
+    }
+    layColumnBytes(produced, rowBytes, height, 0, tiledColumns, tiledRows, height, block);
+    layColumnBytes(produced, rowBytes, height, tiledColumns, rowBytes, 0, height, block);
 }
 
 }  // namespace
@@ -153,17 +176,24 @@ void flipRows(uint8_t* block, uint32_t rowBytes, uint32_t height) {
     }
 }
 
+void layColumnsWithWords(const uint8_t* produced, uint32_t rowBytes, uint32_t height,
+                         uint8_t* block) {
+    layColumnsInTiles<WordTile>(produced, rowBytes, height, block);
+}
+
+#if defined(__SSE2__)
+void layColumnsWithSse2(const uint8_t* produced, uint32_t rowBytes, uint32_t height,
+                        uint8_t* block) {
+    layColumnsInTiles<Sse2Tile>(produced, rowBytes, height, block);
+}
+#endif
+
 void layColumns(const uint8_t* produced, uint32_t rowBytes, uint32_t height, uint8_t* block) {
-    const uint32_t tiledColumns = rowBytes - rowBytes % kTile;
-    const uint32_t tiledRows = height - height % kTile;
-    // A band of rows at a time, so that the rows being written stay in cache.
-    for (uint32_t top = 0; top < tiledRows; top += kTile) {
-        for (uint32_t column = 0; column < tiledColumns; column += kTile) {
-            layColumnTile(produced, rowBytes, height, column, top, block);
-        }
-    }
-    layColumnBytes(produced, rowBytes, height, 0, tiledColumns, tiledRows, height, block);
-    layColumnBytes(produced, rowBytes, height, tiledColumns, rowBytes, 0, height, block);
+#if defined(__SSE2__)
+    layColumnsWithSse2(produced, rowBytes, height, block);
+#else
+    layColumnsWithWords(produced, rowBytes, height, block);
+#endif
 }
 
 }  // namespace vantor::lfg

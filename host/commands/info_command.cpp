@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -6,6 +7,7 @@
 #include "host/failure.h"
 #include "host/picture.h"
 #include "host/recognition.h"
+#include "pak/pak_layout.h"
 
 namespace vantor::host {
 
@@ -14,9 +16,10 @@ namespace {
 // PAK archives come in two layouts; only the scrambled one starts with a magic.
 std::string layoutOf(const Plugin& plugin, const std::filesystem::path& file) {
     if (plugin.formatName() != "PAK") return {};
-    char magic[8] = {};
-    std::ifstream(file, std::ios::binary).read(magic, sizeof magic);
-    return std::string(magic, sizeof magic) == "LEAFPACK" ? "scrambled layout, " : "plain layout, ";
+    uint8_t magic[sizeof pak::kScrambledMagic] = {};
+    std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(magic), sizeof magic);
+    return std::ranges::equal(magic, pak::kScrambledMagic) ? "scrambled layout, "
+                                                           : "plain layout, ";
 }
 
 void describe(const Session& session, const std::filesystem::path& file) {

@@ -17,28 +17,28 @@
 namespace vantor::authoring {
 namespace {
 
-constexpr unsigned kRing = 4096;
-
 // For each position, the longest run a single reference produces there that
 // equals the data, decoding every ring position as the decoder would: one
 // byte at a time, each stored before the next is read. A run that reaches the
 // end of the data counts whole, even when shorter than 3: the decoder stops
 // once the picture is complete.
 std::vector<unsigned> longestRunsByRing(const std::vector<uint8_t>& data) {
-    std::array<uint8_t, kRing> ring{};
+    std::array<uint8_t, kRingWindowBytes> ring{};
     std::vector<unsigned> longest(data.size(), 0);
     for (size_t i = 0; i < data.size(); ++i) {
-        const unsigned w = (0xFEE + i) % kRing;
-        const size_t limit = std::min<size_t>(kMaxMatch, data.size() - i);
-        for (unsigned p = 0; p < kRing; ++p) {
+        const unsigned w = (kRingWindowStart + i) % kRingWindowBytes;
+        const size_t limit = std::min<size_t>(kLongestReference, data.size() - i);
+        for (unsigned p = 0; p < kRingWindowBytes; ++p) {
             unsigned n = 0;
             for (; n < limit; ++n) {
-                const unsigned from = (p + n) % kRing;
-                const unsigned written = (from - w) % kRing;  // bytes of this copy behind it
+                const unsigned from = (p + n) % kRingWindowBytes;
+                const unsigned written =
+                    (from - w) % kRingWindowBytes;  // bytes of this copy behind it
                 const uint8_t b = written < n ? data[i + written] : ring[from];
                 if (b != data[i + n]) break;
             }
-            if (n >= kMinMatch || i + n == data.size()) longest[i] = std::max(longest[i], n);
+            if (n >= kShortestReference || i + n == data.size())
+                longest[i] = std::max(longest[i], n);
         }
         ring[w] = data[i];
     }
@@ -58,7 +58,8 @@ size_t fewestStreamBytes(const std::vector<uint8_t>& data) {
             const unsigned next = (k + 1) % 8;
             size_t best = flag + 1 + bytes[i + 1][next];
             const bool final = i + longest[i] == data.size();
-            const unsigned shortest = final && longest[i] < kMinMatch ? longest[i] : kMinMatch;
+            const unsigned shortest =
+                final && longest[i] < kShortestReference ? longest[i] : kShortestReference;
             for (unsigned n = shortest; n != 0 && n <= longest[i]; ++n) {
                 best = std::min(best, flag + 2 + bytes[i + n][next]);
             }

@@ -62,17 +62,17 @@ TEST(RingWindow, TokenCases) {
          Status::ok,
          {0, 0, 0, 0, 0}},
         {"reference onto the byte being written repeats the first literal",
-         cat({{0x80, 0xAB}, ref(0xFEE, 3)}),
+         cat({{0x80, 0xAB}, ref(kRingWindowStart, 3)}),
          4,
          Status::ok,
          {0xAB, 0xAB, 0xAB, 0xAB}},
         {"reference to the last two bytes repeats a pair",
-         cat({{0xC0, 1, 2}, ref(0xFEE, 6)}),
+         cat({{0xC0, 1, 2}, ref(kRingWindowStart, 6)}),
          8,
          Status::ok,
          {1, 2, 1, 2, 1, 2, 1, 2}},
         {"complete in the middle of a reference; the rest is not read",
-         cat({{0x80, 9}, ref(0xFEE, 18), {0xFF}}),
+         cat({{0x80, 9}, ref(kRingWindowStart, 18), {0xFF}}),
          4,
          Status::ok,
          {9, 9, 9, 9}},
@@ -106,7 +106,7 @@ TEST(RingWindow, InputXorAppliesToEveryByteAndLiteralMapBeforeTheWindow) {
     // The window holds mapped literals, so a reference copies them unmapped again.
     uint8_t plusOne[256];
     for (int i = 0; i < 256; ++i) plusOne[i] = static_cast<uint8_t>(i + 1);
-    const Decoded d = decode(cat({{0x80, 0x41}, ref(0xFEE, 3)}), 4, {0, plusOne});
+    const Decoded d = decode(cat({{0x80, 0x41}, ref(kRingWindowStart, 3)}), 4, {0, plusOne});
     EXPECT_EQ(d.bytes, (std::vector<uint8_t>{0x42, 0x42, 0x42, 0x42}));
 }
 
@@ -118,10 +118,10 @@ TEST(RingWindow, EncoderStreamsDecodeBackAcrossWindowWraps) {
         std::vector<uint8_t> data(size);
         for (size_t i = 0; i < size; ++i) {
             const unsigned kind = random() % 4;
-            data[i] = kind == 0                ? static_cast<uint8_t>(random())
-                      : i >= 4096 && kind == 1 ? data[i - 4096]
-                      : i > 0                  ? data[i - 1]
-                                               : 0;
+            data[i] = kind == 0                            ? static_cast<uint8_t>(random())
+                      : i >= kRingWindowBytes && kind == 1 ? data[i - kRingWindowBytes]
+                      : i > 0                              ? data[i - 1]
+                                                           : 0;
         }
         const auto stream = authoring::encodeRingWindow(data, {nullptr, 0xFF});
         const Decoded d = decode(stream, size, {0xFF, nullptr});

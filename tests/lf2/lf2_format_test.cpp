@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "authoring/ring_window_encoder.h"
-#include "frame/picture_handover.h"
+#include "frame/dib_layout.h"
 #include "lf2/lf2_decoder.h"
 #include "lf2/lf2_header.h"
 

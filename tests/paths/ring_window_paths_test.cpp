@@ -87,10 +87,10 @@ TEST(RingWindowPaths, AgreeOnRandomBytesAndEncoderStreams) {
     std::vector<uint8_t> data(30000);
     for (size_t i = 0; i < data.size(); ++i) {
         const unsigned kind = random() % 5;
-        data[i] = kind == 0                ? static_cast<uint8_t>(random())
-                  : i >= 4096 && kind == 1 ? data[i - 4096 + random() % 3]
-                  : i > 0                  ? data[i - 1]
-                                           : 0;
+        data[i] = kind == 0                            ? static_cast<uint8_t>(random())
+                  : i >= kRingWindowBytes && kind == 1 ? data[i - kRingWindowBytes + random() % 3]
+                  : i > 0                              ? data[i - 1]
+                                                       : 0;
     }
     const auto stream = authoring::encodeRingWindow(data, {nullptr, 0xFF});
     expectSamePaths(stream, data.size(), {0xFF, nullptr});

@@ -2,16 +2,16 @@
 
 #include <iterator>
 
+#include "frame/ring_window_format.h"
+
 namespace vantor::test {
 
 namespace {
 
-constexpr unsigned kWindowStart = 0xFEE;
-
 size_t aimedDistance(std::mt19937& random) {
     static constexpr size_t kDistances[] = {1,  2,  3,  4,  5,    6,    7,    8,   9,
                                             15, 16, 17, 31, 4094, 4095, 4096, 1000};
-    if (random() % 4 == 0) return 1 + random() % 4096;
+    if (random() % 4 == 0) return 1 + random() % kRingWindowBytes;
     return kDistances[random() % std::size(kDistances)];
 }
 
@@ -31,8 +31,8 @@ std::vector<uint8_t> aimedTokenStream(std::mt19937& random, size_t produced, uin
                 continue;
             }
             const unsigned length = 3 + random() % 16;
-            const auto w = static_cast<unsigned>((kWindowStart + made) & 0xFFF);
-            const unsigned position = (w - aimedDistance(random)) & 0xFFF;
+            const auto w = static_cast<unsigned>((kRingWindowStart + made) & kRingWindowMask);
+            const unsigned position = (w - aimedDistance(random)) & kRingWindowMask;
             const unsigned v = position << 4 | (length - 3);
             stream.push_back(static_cast<uint8_t>(v));
             stream.push_back(static_cast<uint8_t>(v >> 8));

@@ -1,5 +1,5 @@
-// umbrel: the LF2 picture filter. Its exports are the frame's picture filter
-// exports; this is what makes them read LF2.
+// The LF2 picture filter, umbrel: what makes the frame's picture filter
+// exports (frame/picture_filter_exports.cpp) read LF2, and with which decoder.
 #include "frame/picture_filter.h"
 #include "frame/picture_source.h"
 #include "lf2/lf2_decoder.h"
@@ -7,6 +7,14 @@
 namespace vantor {
 
 namespace {
+
+// The plain decoder only in the reference copies of the filter that the
+// benchmarks measure the fast one against.
+#if defined(VANTOR_PLAIN_DECODER)
+constexpr DecoderPath kDecoderPath = DecoderPath::plain;
+#else
+constexpr DecoderPath kDecoderPath = DecoderPath::fast;
+#endif
 
 // Reports the width and height GetPicture decodes, so that a host sizing its
 // buffers from the summary gets the picture it was promised. With file input
@@ -23,13 +31,17 @@ Status summariseLf2(const char* buf, intptr_t len, unsigned flag, PictureSummary
     return Status::ok;
 }
 
+Status decodeLf2(const uint8_t* file, size_t size, MovableBlock& info, MovableBlock& pixels) {
+    return lf2::decodePicture(file, size, kDecoderPath, info, pixels);
+}
+
 }  // namespace
 
 const PictureFilter kPictureFilter = {
     {{"00IN", "LF2 to DIB filter ver0.13 [Vantor]", "*.lf2", "LF2"}},
     lf2::isLf2Head,
     summariseLf2,
-    lf2::decodePicture,
+    decodeLf2,
 };
 
 }  // namespace vantor

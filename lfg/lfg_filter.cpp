@@ -1,5 +1,5 @@
-// ostrin: the LFG picture filter. Its exports are the frame's picture filter
-// exports; this is what makes them read LFG.
+// The LFG picture filter, ostrin: what makes the frame's picture filter
+// exports (frame/picture_filter_exports.cpp) read LFG, and with which decoder.
 #include "frame/picture_filter.h"
 #include "frame/picture_source.h"
 #include "lfg/lfg_decoder.h"
@@ -7,6 +7,14 @@
 namespace vantor {
 
 namespace {
+
+// The plain decoder only in the reference copies of the filter that the
+// benchmarks measure the fast one against.
+#if defined(VANTOR_PLAIN_DECODER)
+constexpr DecoderPath kDecoderPath = DecoderPath::plain;
+#else
+constexpr DecoderPath kDecoderPath = DecoderPath::fast;
+#endif
 
 // With file input, len is the offset of the header within the file.
 Status summariseLfg(const char* buf, intptr_t len, unsigned flag, PictureSummary& summary) {
@@ -24,13 +32,17 @@ Status summariseLfg(const char* buf, intptr_t len, unsigned flag, PictureSummary
     return Status::ok;
 }
 
+Status decodeLfg(const uint8_t* file, size_t size, MovableBlock& info, MovableBlock& pixels) {
+    return lfg::decodePicture(file, size, kDecoderPath, info, pixels);
+}
+
 }  // namespace
 
 const PictureFilter kPictureFilter = {
     {{"00IN", "LFG to DIB filter ver0.13 [Vantor]", "*.LFG", "LFG"}},
     lfg::isLfgHead,
     summariseLfg,
-    lfg::decodePicture,
+    decodeLfg,
 };
 
 }  // namespace vantor
