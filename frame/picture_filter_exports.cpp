@@ -68,7 +68,7 @@ int VANTOR_API GetPicture(const char* buf, intptr_t len, unsigned int flag, HLOC
 // No preview is offered.
 int VANTOR_API GetPreview(const char*, intptr_t, unsigned int, HLOCAL*, HLOCAL*, ProgressCallback,
                           intptr_t) {
-    return VANTOR_FAILED;
+    return toResult(Status::notOffered);
 }
 
 #if defined(_WIN32)

@@ -22,6 +22,7 @@ enum class Status : int {
     truncatedStream,  // the compressed stream ends before the picture is complete
     outOfMemory,
     unsafeName,  // a member name that would leave the destination folder
+    notOffered,  // a call the plug-in answers, but does not provide (GetPreview)
 };
 
 inline int toResult(Status status) {

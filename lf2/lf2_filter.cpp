@@ -3,6 +3,7 @@
 #include "frame/picture_filter.h"
 #include "frame/picture_source.h"
 #include "lf2/lf2_decoder.h"
+#include "vantor/version.h"
 
 namespace vantor {
 
@@ -38,7 +39,7 @@ Status decodeLf2(const uint8_t* file, size_t size, MovableBlock& info, MovableBl
 }  // namespace
 
 const PictureFilter kPictureFilter = {
-    {{"00IN", "LF2 to DIB filter ver0.13 [Vantor]", "*.lf2", "LF2"}},
+    {{"00IN", "LF2 to DIB filter ver" VANTOR_PLUGIN_VERSION " [Vantor]", "*.lf2", "LF2"}},
     lf2::isLf2Head,
     summariseLf2,
     decodeLf2,

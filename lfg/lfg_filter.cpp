@@ -1,8 +1,10 @@
 // The LFG picture filter, ostrin: what makes the frame's picture filter
 // exports (frame/picture_filter_exports.cpp) read LFG, and with which decoder.
+#include "frame/input_file.h"
 #include "frame/picture_filter.h"
 #include "frame/picture_source.h"
 #include "lfg/lfg_decoder.h"
+#include "vantor/version.h"
 
 namespace vantor {
 
@@ -19,7 +21,7 @@ constexpr DecoderPath kDecoderPath = DecoderPath::fast;
 // With file input, len is the offset of the header within the file.
 Status summariseLfg(const char* buf, intptr_t len, unsigned flag, PictureSummary& summary) {
     const bool fromFile = (flag & VANTOR_INPUT_KIND_MASK) != VANTOR_INPUT_MEMORY;
-    if (fromFile && (len < 0 || static_cast<uintptr_t>(len) > 0x7FFFFFFF)) {
+    if (fromFile && (len < 0 || static_cast<uintptr_t>(len) > kMaxFileOffset)) {
         return Status::badArgument;
     }
     uint8_t bytes[lfg::kSummaryBytes];
@@ -39,7 +41,7 @@ Status decodeLfg(const uint8_t* file, size_t size, MovableBlock& info, MovableBl
 }  // namespace
 
 const PictureFilter kPictureFilter = {
-    {{"00IN", "LFG to DIB filter ver0.13 [Vantor]", "*.LFG", "LFG"}},
+    {{"00IN", "LFG to DIB filter ver" VANTOR_PLUGIN_VERSION " [Vantor]", "*.LFG", "LFG"}},
     lfg::isLfgHead,
     summariseLfg,
     decodeLfg,

@@ -251,8 +251,11 @@ TEST_P(PictureFilterExports, IgnoresStreamBytesAfterThePicture) {
 
 TEST_P(PictureFilterExports, OffersNoPreview) {
     HLOCAL a = nullptr, b = nullptr;
-    EXPECT_EQ(getPreview("x", 0, 0, &a, &b, nullptr, 0), VANTOR_FAILED);
-    EXPECT_EQ(getPreview(nullptr, 0, 1, nullptr, nullptr, nullptr, 0), VANTOR_FAILED);
+    EXPECT_EQ(plugin.answer([&] { return getPreview("x", 0, 0, &a, &b, nullptr, 0); }),
+              test::refused(Status::notOffered));
+    EXPECT_EQ(
+        plugin.answer([&] { return getPreview(nullptr, 0, 1, nullptr, nullptr, nullptr, 0); }),
+        test::refused(Status::notOffered));
     EXPECT_EQ(a, nullptr);
     EXPECT_EQ(b, nullptr);
 }

@@ -6,6 +6,7 @@
 
 #include "authoring/lf2_writer.h"
 #include "tests/frame/picture_filter_suite.h"
+#include "vantor/version.h"
 
 namespace vantor {
 namespace {
@@ -45,7 +46,7 @@ FilterPicture filterPicture(const Lf2Image& image) {
 // Header fields: width and height at 12 and 14.
 const test::PictureFilterFormat kLf2 = {
     "umbrel",
-    {"00IN", "LF2 to DIB filter ver0.13 [Vantor]", "*.lf2", "LF2"},
+    {"00IN", "LF2 to DIB filter ver" VANTOR_PLUGIN_VERSION " [Vantor]", "*.lf2", "LF2"},
     {{"LEAF256", VANTOR_SUPPORTED},
      {"LEAF25X", VANTOR_SUPPORTED},
      {"LEAF2X6", VANTOR_NOT_SUPPORTED},

@@ -6,6 +6,7 @@
 
 #include "authoring/lfg_writer.h"
 #include "tests/frame/picture_filter_suite.h"
+#include "vantor/version.h"
 
 namespace vantor {
 namespace {
@@ -45,7 +46,7 @@ FilterPicture filterPicture(const LfgImage& image) {
 // Header fields: x0, y0 at 32 and 34; x1, y1 (inclusive) at 36 and 38.
 const test::PictureFilterFormat kLfg = {
     "ostrin",
-    {"00IN", "LFG to DIB filter ver0.13 [Vantor]", "*.LFG", "LFG"},
+    {"00IN", "LFG to DIB filter ver" VANTOR_PLUGIN_VERSION " [Vantor]", "*.LFG", "LFG"},
     {{"LEAFCODE", VANTOR_SUPPORTED},
      {"LEAFCODX", VANTOR_NOT_SUPPORTED},
      {"LEAF256", VANTOR_NOT_SUPPORTED}},

@@ -15,6 +15,7 @@
 #include "authoring/pak_writer.h"
 #include "tests/pak/kavrel_host.h"
 #include "tests/support/temp_dir.h"
+#include "vantor/version.h"
 
 namespace vantor {
 namespace {
@@ -56,8 +57,9 @@ protected:
 };
 
 TEST_F(Kavrel, AnswersItsFourStrings) {
-    const char* expected[] = {"00AM", "Kavrelix - PAK extract library ver0.13 [Vantor]", "*.PAK",
-                              "PAK"};
+    const char* expected[] = {
+        "00AM", "Kavrelix - PAK extract library ver" VANTOR_PLUGIN_VERSION " [Vantor]", "*.PAK",
+        "PAK"};
     for (int i = 0; i < 4; ++i) {
         char buf[100] = {};
         EXPECT_EQ(host.getPluginInfo(i, buf, sizeof buf), static_cast<int>(strlen(expected[i])));

@@ -31,6 +31,8 @@ const char* nameOf(Status status) {
             return "outOfMemory";
         case Status::unsafeName:
             return "unsafeName";
+        case Status::notOffered:
+            return "notOffered";
     }
     return nullptr;
 }
