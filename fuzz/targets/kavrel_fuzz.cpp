@@ -250,7 +250,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(byBuffer == byHandle);
     if (byHandle != VANTOR_SUPPORTED) return 0;  // a host goes no further
 
-    const bool scrambled = size >= 8 && std::memcmp(data, kScrambledMagic, sizeof kScrambledMagic) == 0;
+    const bool scrambled =
+        size >= 8 && std::memcmp(data, kScrambledMagic, sizeof kScrambledMagic) == 0;
     Archive archive{data, size, !scrambled, {}};
     const std::optional<uint32_t> count = announcedCount(archive);
     if (const auto records = list(kavrel, archive, count, path)) {
