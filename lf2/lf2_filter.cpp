@@ -9,14 +9,6 @@ namespace vantor {
 
 namespace {
 
-// The plain decoder only in the reference copies of the filter that the
-// benchmarks measure the fast one against.
-#if defined(VANTOR_PLAIN_DECODER)
-constexpr DecoderPath kDecoderPath = DecoderPath::plain;
-#else
-constexpr DecoderPath kDecoderPath = DecoderPath::fast;
-#endif
-
 // Reports the width and height GetPicture decodes, so that a host sizing its
 // buffers from the summary gets the picture it was promised. With file input
 // the header is always at the start of the file.
@@ -33,7 +25,7 @@ Status summariseLf2(const char* buf, intptr_t len, unsigned flag, PictureSummary
 }
 
 Status decodeLf2(const uint8_t* file, size_t size, MovableBlock& info, MovableBlock& pixels) {
-    return lf2::decodePicture(file, size, kDecoderPath, info, pixels);
+    return lf2::decodePicture(file, size, kBuiltDecoderPath, info, pixels);
 }
 
 }  // namespace

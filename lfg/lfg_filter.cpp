@@ -10,14 +10,6 @@ namespace vantor {
 
 namespace {
 
-// The plain decoder only in the reference copies of the filter that the
-// benchmarks measure the fast one against.
-#if defined(VANTOR_PLAIN_DECODER)
-constexpr DecoderPath kDecoderPath = DecoderPath::plain;
-#else
-constexpr DecoderPath kDecoderPath = DecoderPath::fast;
-#endif
-
 // With file input, len is the offset of the header within the file.
 Status summariseLfg(const char* buf, intptr_t len, unsigned flag, PictureSummary& summary) {
     const bool fromFile = (flag & VANTOR_INPUT_KIND_MASK) != VANTOR_INPUT_MEMORY;
@@ -35,7 +27,7 @@ Status summariseLfg(const char* buf, intptr_t len, unsigned flag, PictureSummary
 }
 
 Status decodeLfg(const uint8_t* file, size_t size, MovableBlock& info, MovableBlock& pixels) {
-    return lfg::decodePicture(file, size, kDecoderPath, info, pixels);
+    return lfg::decodePicture(file, size, kBuiltDecoderPath, info, pixels);
 }
 
 }  // namespace
