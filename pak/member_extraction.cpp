@@ -21,7 +21,7 @@ bool allocateMember(uint32_t size, MovableBlock& block) {
 
 Status readMemberFromFile(const ArchiveState& state, const char* path, intptr_t offset,
                           MemberBytes& member) {
-    if (offset < 0 || offset > kMaxFileOffset) return Status::badArgument;
+    if (offset < 0 || static_cast<uintptr_t>(offset) > kMaxFileOffset) return Status::badArgument;
     const uint32_t size = state.lastRecord.size;
     if (size > kMaxMemberBytes) return Status::tooLarge;
     if (!allocateMember(size, member.block)) return Status::outOfMemory;
