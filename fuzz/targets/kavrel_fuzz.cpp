@@ -141,8 +141,11 @@ std::vector<uint8_t> presentBytes(const Archive& archive, const FileInfoRecord& 
     return bytes;
 }
 
+// The rule for names that become files, restated: no separator, drive colon
+// or control character, and not dots and spaces alone.
 bool isSafeName(const std::string& name) {
     if (name.empty() || name.find_first_of("/\\:") != std::string::npos) return false;
+    if (std::ranges::any_of(name, [](unsigned char c) { return c < 0x20; })) return false;
     return name.find_first_not_of(". ") != std::string::npos;
 }
 
