@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "host/commands/commands.h"
+#include "host/interruption.h"
 #include "host/ordered_tasks.h"
 #include "vantor/version.h"
 
 using namespace vantor::host;
 
 int main(int argc, char** argv) {
+    installInterruptionHandlers();
     CLI::App app{
         "vantor: open the game's PAK archives and LFG and LF2 pictures through their "
         "plug-ins, and make new ones"};
@@ -38,7 +40,9 @@ int main(int argc, char** argv) {
     CLI::App* extractCommand = app.add_subcommand("extract", "Extract members of an archive");
     extractCommand->add_option("ARCHIVE", extract.archive, "The archive")->required();
     extractCommand->add_option("MEMBER", extract.members, "Members to extract (default: all)");
-    extractCommand->add_option("-o,--output", extract.outputDir, "Output folder (default: .)");
+    extractCommand->add_option(
+        "-o,--output", extract.outputDir,
+        "Output folder (default: .), or - to write the one member named to standard output");
     bool extractPng = false, extractBmp = false;
     CLI::Option* pngFlag =
         extractCommand->add_flag("--png", extractPng, "Write pictures as indexed PNG files");
@@ -53,11 +57,15 @@ int main(int argc, char** argv) {
 
     ConvertOptions convert;
     CLI::App* convertCommand = app.add_subcommand("convert", "Convert pictures to PNG or BMP");
-    convertCommand->add_option("PICTURE", convert.pictures, "LFG or LF2 pictures")->required();
+    convertCommand
+        ->add_option("PICTURE", convert.pictures, "LFG or LF2 pictures (- for standard input)")
+        ->required();
     convertCommand->add_option("-o,--output", convert.output,
-                               "Output file for one picture, or output folder (default: beside "
-                               "each picture)");
-    convertCommand->add_option("--format", convert.format, "png (indexed) or bmp")
+                               "Output file for one picture (.png or .bmp sets the format), - for "
+                               "standard output, or output folder (default: beside each picture)");
+    convertCommand
+        ->add_option("--format", convert.format,
+                     "png (indexed) or bmp (default: as the output's name says, else png)")
         ->check(CLI::IsMember({"png", "bmp"}));
     convertCommand->add_option("--png-level", convert.pngLevel, "PNG compression level, 0 to 9")
         ->check(CLI::Range(0, 9));
@@ -106,6 +114,8 @@ int main(int argc, char** argv) {
         if (listCommand->parsed()) return runList(session, list);
         if (extractCommand->parsed()) return runExtract(session, extract);
         if (convertCommand->parsed()) return runConvert(session, convert);
+    } catch (const Interruption&) {
+        endInterrupted();
     } catch (const std::exception& failure) {
         reportFailure(failure);
     }

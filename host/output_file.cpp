@@ -31,9 +31,36 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& target) {
 
 std::string systemError() { return std::strerror(errno); }
 
+// What stands at `target` when it is anything but a regular file, else null.
+// The link itself is looked at, never what it points to: replacing a link
+// would quietly cut it.
+const char* otherKindAt(const std::filesystem::path& target) {
+    std::error_code error;
+    switch (std::filesystem::symlink_status(target, error).type()) {
+        case std::filesystem::file_type::not_found:
+        case std::filesystem::file_type::none:
+        case std::filesystem::file_type::regular:
+            return nullptr;
+        case std::filesystem::file_type::symlink:
+            return "is a symbolic link";
+        case std::filesystem::file_type::directory:
+            return "is a folder";
+        case std::filesystem::file_type::fifo:
+            return "is a FIFO";
+        case std::filesystem::file_type::block:
+        case std::filesystem::file_type::character:
+            return "is a device";
+        default:
+            return "is not a regular file";
+    }
+}
+
 }  // namespace
 
 void checkWritable(const std::filesystem::path& target, bool overwrite) {
+    if (const char* kind = otherKindAt(target)) {
+        throw Failure(target.string(), std::string(kind) + ", not replaced");
+    }
     if (!overwrite && std::filesystem::exists(target)) {
         throw Failure(target.string(), "already exists (use --force to replace it)");
     }
@@ -41,6 +68,10 @@ void checkWritable(const std::filesystem::path& target, bool overwrite) {
 
 void moveIntoPlace(const std::filesystem::path& finished, const std::filesystem::path& target,
                    bool overwrite) {
+    if (otherKindAt(target) != nullptr) {
+        std::filesystem::remove(finished);
+        checkWritable(target, overwrite);
+    }
 #if defined(_WIN32)
     const DWORD flags = overwrite ? MOVEFILE_REPLACE_EXISTING : 0;
     if (!MoveFileExW(finished.c_str(), target.c_str(), flags)) {

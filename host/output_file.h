@@ -1,6 +1,7 @@
 // Output files are written whole or not at all: the bytes go to a temporary
 // file beside the target, which is moved into place only once complete. An
-// existing file is replaced only when the caller allows it.
+// existing file is replaced only when the caller allows it, and only a regular
+// file: a link, folder, FIFO or device in the way is never replaced.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,8 @@ void writeOutputFile(const std::filesystem::path& target, std::span<const uint8_
 void moveIntoPlace(const std::filesystem::path& finished, const std::filesystem::path& target,
                    bool overwrite);
 
-// Refuses early, before any work, when the target exists and may not be replaced.
+// Refuses early, before any work, when the target exists and may not be
+// replaced, or is not a regular file.
 void checkWritable(const std::filesystem::path& target, bool overwrite);
 
 }  // namespace vantor::host

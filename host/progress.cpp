@@ -1,6 +1,9 @@
 #include "host/progress.h"
 
+#include <cerrno>
 #include <cstdio>
+
+#include "host/interruption.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -26,7 +29,7 @@ void Progress::next(const std::string& name) {
 void Progress::report(const std::string& line) {
     erase();
     std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0 && errno == EPIPE) noteOutputClosed();
     draw();
 }
 

@@ -97,6 +97,12 @@ const Plugin* recogniseBytes(const std::vector<Plugin>& plugins, PluginKind kind
 
 const Plugin& requireArchiveExtractor(const std::vector<Plugin>& plugins,
                                       const std::filesystem::path& file) {
+    // The archive plug-in reads archives by name, never from memory.
+    if (file == "-") {
+        throw Failure(file.string(),
+                      "archives are not read from standard input: save the archive to a file "
+                      "first");
+    }
     const Plugin* plugin = recogniseFile(plugins, PluginKind::archive, file);
     if (plugin == nullptr) throw Failure(file.string(), "not an archive any plug-in recognises");
     return *plugin;

@@ -35,7 +35,7 @@ enum class PictureOutput { asStored, png, bmp };
 struct ExtractOptions {
     std::string archive;
     std::vector<std::string> members;  // empty: all
-    std::string outputDir = ".";
+    std::string outputDir = ".";       // "-": the one member's bytes to standard output
     PictureOutput pictures = PictureOutput::asStored;
     int pngLevel = 6;
     bool force = false;
@@ -48,7 +48,7 @@ int runExtract(const Session& session, const ExtractOptions& options);
 struct ConvertOptions {
     std::vector<std::string> pictures;
     std::string output;  // a file for one picture, else a folder; empty: beside each input
-    std::string format = VANTOR_HAVE_PNG ? "png" : "bmp";
+    std::string format;  // empty: as the output's name says, else PNG where available
     int pngLevel = 6;
     bool force = false;
     unsigned jobs = 1;  // pictures converted at once

@@ -1,42 +1,134 @@
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "host/bmp_codec.h"
 #include "host/commands/commands.h"
 #include "host/failure.h"
+#include "host/interruption.h"
 #include "host/ordered_tasks.h"
 #include "host/output_file.h"
 #include "host/picture.h"
 #include "host/png_codec.h"
 #include "host/progress.h"
 #include "host/recognition.h"
+#include "host/standard_streams.h"
 
 namespace vantor::host {
 
 namespace {
 
-// One picture and -o FILE: that file. Otherwise each output goes into the -o
-// folder, or beside its input, named after it.
-std::filesystem::path targetFor(const ConvertOptions& options, const std::filesystem::path& input) {
-    const std::string extension = "." + options.format;
-    std::filesystem::path named = input.filename();
-    named.replace_extension(extension);
-    if (options.output.empty()) return input.parent_path() / named;
-    const std::filesystem::path output = options.output;
-    if (options.pictures.size() == 1 && !std::filesystem::is_directory(output)) return output;
-    return output / named;
+namespace fs = std::filesystem;
+
+// Where the outputs go and in which format, settled before any work.
+struct Destination {
+    std::string format;
+    bool standardOutput = false;
+    fs::path file;    // one picture to this file
+    fs::path folder;  // else each picture named after its input, here or beside it
+
+    static Destination besideInputs(std::string format) {
+        return {std::move(format), false, {}, {}};
+    }
+    static Destination toStandardOutput(std::string format) {
+        return {std::move(format), true, {}, {}};
+    }
+    static Destination toFile(std::string format, fs::path file) {
+        return {std::move(format), false, std::move(file), {}};
+    }
+    static Destination toFolder(std::string format, fs::path folder) {
+        return {std::move(format), false, {}, std::move(folder)};
+    }
+};
+
+const char* defaultFormat() { return VANTOR_HAVE_PNG ? "png" : "bmp"; }
+
+// The format an output's name asks for: "png", "bmp", or "" when the name
+// says nothing. A picture name convert does not write is refused.
+std::string formatNamedBy(const fs::path& output) {
+    const fs::path last = output.has_filename() ? output : output.parent_path();
+    std::string extension = last.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".png" || extension == ".bmp") return extension.substr(1);
+    if (extension == ".lfg" || extension == ".lf2") {
+        throw Failure(output.string(), "convert writes PNG or BMP: name the output .png or .bmp");
+    }
+    return "";
+}
+
+// -o FILE.png or FILE.bmp: that format, which --format may only repeat.
+// Several pictures, or -o FOLDER/, or an existing folder: into that folder.
+Destination destinationOf(const ConvertOptions& options) {
+    const bool several = options.pictures.size() > 1;
+    const std::string chosen = options.format.empty() ? defaultFormat() : options.format;
+    if (options.output.empty()) return Destination::besideInputs(chosen);
+    if (isStandardStream(options.output)) {
+        if (several) throw Failure(kStandardOutputName, "can take only one picture");
+        return Destination::toStandardOutput(chosen);
+    }
+    const fs::path output = options.output;
+    const std::string named = formatNamedBy(output);
+    if (!named.empty()) {
+        if (several || !output.has_filename()) {
+            throw Failure(options.output,
+                          "is named as a picture file, not a folder (several pictures need an "
+                          "output folder)");
+        }
+        if (!options.format.empty() && options.format != named) {
+            throw Failure(options.output,
+                          "is named ." + named + " but --format asks for " + options.format);
+        }
+        return Destination::toFile(named, output);
+    }
+    if (!several && output.has_filename() && !fs::is_directory(output)) {
+        return Destination::toFile(chosen, output);
+    }
+    std::error_code error;
+    fs::create_directories(output, error);
+    if (error || !fs::is_directory(output)) {
+        throw Failure(options.output, "cannot be the output folder: " +
+                                          (error ? error.message() : "it is not a folder"));
+    }
+    return Destination::toFolder(chosen, output);
+}
+
+fs::path targetFor(const Destination& destination, const fs::path& input) {
+    if (!destination.file.empty()) return destination.file;
+    fs::path named = input.filename();
+    named.replace_extension("." + destination.format);
+    return (destination.folder.empty() ? input.parent_path() : destination.folder) / named;
+}
+
+Picture decodeStandardInput(const Session& session, const std::vector<uint8_t>& bytes) {
+    const Plugin* filter = recogniseBytes(session.plugins, PluginKind::picture, "-", bytes);
+    if (filter == nullptr) {
+        throw Failure(kStandardInputName, "not a picture any plug-in recognises");
+    }
+    return decodePictureBytes(*filter, bytes, kStandardInputName);
 }
 
 // Recognition, decoding and encoding, on a worker thread; writing the file
 // and reporting it are left to the calling thread, in the order of the inputs.
 OrderedTasks::Finish convert(const Session& session, const ConvertOptions& options,
-                             const std::filesystem::path& input, Progress& progress) {
-    const Plugin& filter = requirePictureFilter(session.plugins, input);
-    std::filesystem::path target = targetFor(options, input);
-    checkWritable(target, options.force);
-    const Picture picture = decodePictureFile(filter, input);
+                             const Destination& destination, const std::string& input,
+                             const std::vector<uint8_t>& standardInput, Progress& progress) {
+    const fs::path target = targetFor(destination, input);
+    if (!destination.standardOutput) checkWritable(target, options.force);
+    const Picture picture = [&] {
+        if (isStandardStream(input)) return decodeStandardInput(session, standardInput);
+        const Plugin& filter = requirePictureFilter(session.plugins, input);
+        return decodePictureFile(filter, input);
+    }();
     std::vector<uint8_t> bytes =
-        options.format == "bmp" ? encodeBmp(picture) : encodePng(picture, options.pngLevel);
-    return [&options, &progress, target = std::move(target), bytes = std::move(bytes)] {
+        destination.format == "bmp" ? encodeBmp(picture) : encodePng(picture, options.pngLevel);
+    if (destination.standardOutput) {
+        return [bytes = std::move(bytes)] {
+            stopIfInterrupted();
+            writeStandardOutput(bytes, true);
+        };
+    }
+    return [&options, &progress, target, bytes = std::move(bytes)] {
+        stopIfInterrupted();
         writeOutputFile(target, bytes, options.force);
         progress.report(target.string());
     };
@@ -45,13 +137,18 @@ OrderedTasks::Finish convert(const Session& session, const ConvertOptions& optio
 }  // namespace
 
 int runConvert(const Session& session, const ConvertOptions& options) {
-    if (options.pictures.size() > 1 && !options.output.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(options.output, error);
-        if (error || !std::filesystem::is_directory(options.output)) {
-            throw Failure(options.output, "cannot be the output folder for several pictures");
-        }
+    const bool readsStandardInput = std::find_if(options.pictures.begin(), options.pictures.end(),
+                                                 isStandardStream) != options.pictures.end();
+    if (readsStandardInput && options.pictures.size() > 1) {
+        throw Failure(kStandardInputName, "can only be the one picture converted");
     }
+    if (readsStandardInput && options.output.empty()) {
+        throw Failure(kStandardInputName, "has no name to write beside: give -o FILE, or -o -");
+    }
+    const Destination destination = destinationOf(options);
+    const std::vector<uint8_t> standardInput =
+        readsStandardInput ? readStandardInput() : std::vector<uint8_t>{};
+
     Progress progress("converting", options.pictures.size());
     int status = 0;
     OrderedTasks tasks(options.jobs, [&](const std::exception& failure) {
@@ -59,10 +156,14 @@ int runConvert(const Session& session, const ConvertOptions& options) {
         status = 1;
     });
     for (const std::string& input : options.pictures) {
+        stopIfInterrupted();
         progress.next(input);
-        tasks.add([&, input] { return convert(session, options, input, progress); });
+        tasks.add([&, input] {
+            return convert(session, options, destination, input, standardInput, progress);
+        });
     }
     tasks.finishAll();
+    stopIfInterrupted();
     return status;
 }
 

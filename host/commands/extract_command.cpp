@@ -6,6 +6,7 @@
 #include "host/bmp_codec.h"
 #include "host/commands/commands.h"
 #include "host/failure.h"
+#include "host/interruption.h"
 #include "host/member_file_name.h"
 #include "host/ordered_tasks.h"
 #include "host/output_file.h"
@@ -13,6 +14,7 @@
 #include "host/png_codec.h"
 #include "host/progress.h"
 #include "host/recognition.h"
+#include "host/standard_streams.h"
 #include "pak/safe_member_name.h"
 
 namespace vantor::host {
@@ -128,6 +130,7 @@ private:
     OrderedTasks::Finish writeLater(const std::filesystem::path& target,
                                     std::vector<uint8_t> bytes) {
         return [this, target, bytes = std::move(bytes)] {
+            stopIfInterrupted();
             writeOutputFile(target, bytes, options_.force);
             report(target);
         };
@@ -144,12 +147,37 @@ private:
     std::set<std::string> pictureNames_;
 };
 
+// -o -: the one member to standard output, as stored, or as a picture with
+// --png or --bmp; nothing is written to disk.
+int extractToStandardOutput(const Session& session, const ExtractOptions& options,
+                            const Archive& archive, const std::vector<ArchiveMember>& members) {
+    if (members.size() != 1) {
+        throw Failure(kStandardOutputName, "takes one member: name it after the archive");
+    }
+    const ArchiveMember& member = members.front();
+    const std::vector<uint8_t> bytes = archive.extractToMemory(member);
+    const Plugin* filter = recogniseBytes(session.plugins, PluginKind::picture, member.name, bytes);
+    if (filter == nullptr || options.pictures == PictureOutput::asStored) {
+        writeStandardOutput(bytes, filter != nullptr);
+        return 0;
+    }
+    const Picture picture = decodePictureBytes(*filter, bytes, archive.describe(member));
+    writeStandardOutput(options.pictures == PictureOutput::png
+                            ? encodePng(picture, options.pngLevel)
+                            : encodeBmp(picture),
+                        true);
+    return 0;
+}
+
 }  // namespace
 
 int runExtract(const Session& session, const ExtractOptions& options) {
     const Archive archive(requireArchiveExtractor(session.plugins, options.archive),
                           options.archive);
     const std::vector<ArchiveMember> members = selectMembers(archive, options.members);
+    if (isStandardStream(options.outputDir)) {
+        return extractToStandardOutput(session, options, archive, members);
+    }
     std::error_code error;
     std::filesystem::create_directories(options.outputDir, error);
     if (error) throw Failure(options.outputDir, "cannot create the folder: " + error.message());
@@ -163,10 +191,12 @@ int runExtract(const Session& session, const ExtractOptions& options) {
         status = 1;
     });
     for (const ArchiveMember& member : members) {
+        stopIfInterrupted();
         progress.next(member.name);
         tasks.add(extraction.prepare(member));
     }
     tasks.finishAll();
+    stopIfInterrupted();
     return status;
 }
 
