@@ -1,5 +1,6 @@
 #include "host/interruption.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,18 @@ extern "C" void noteSignal(int signal) {
     if (endingSignal == 0) endingSignal = signal;
 }
 
+#if !defined(_WIN32)
+// Commands that print as they go (list, info) learn of a closed output only
+// here, at the end: they end as a closed pipe ends them.
+extern "C" void endAsTheOutputAsks() {
+    const bool closed = std::fflush(stdout) != 0 && errno == EPIPE;
+    if (closed || endingSignal == SIGPIPE) {
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+    }
+}
+#endif
+
 }  // namespace
 
 void installInterruptionHandlers() {
@@ -36,6 +49,7 @@ void installInterruptionHandlers() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    std::atexit(endAsTheOutputAsks);
 #endif
 }
 

@@ -396,6 +396,7 @@ TEST_F(InterruptedRun, ClosedPipeEndsTheRunQuietly) {
         convertAll({"-o", "out"}),
         {"convert", "one.lfg", "-o", "-"},
         {"extract", "big.pak", "P1000.LFG", "-o", "-"},
+        {"list", "big.pak"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.front() + " " + args.back());
