@@ -270,7 +270,7 @@ TEST_F(VantorOutputs, PicturesAreNotPrintedOnATerminal) {
 // vantor started on a job long enough to be interrupted in the middle.
 class InterruptedRun : public VantorOutputs {
 protected:
-    static constexpr int kItems = 300;
+    static constexpr int kItems = 1000;  // the plain layout holds up to 1024
 
     void SetUp() override {
         VantorOutputs::SetUp();
@@ -316,7 +316,7 @@ protected:
 
     // Waits until `folder` holds a finished output, so the run is under way.
     void awaitFirstOutput(const fs::path& folder) {
-        for (int tries = 0; tries < 2000; ++tries) {
+        for (int tries = 0; tries < 10000; ++tries) {
             if (fs::is_directory(folder)) {
                 for (const auto& entry : fs::directory_iterator(folder)) {
                     if (entry.path().filename().string().find(".vantor-") == std::string::npos) {
@@ -324,7 +324,7 @@ protected:
                     }
                 }
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         FAIL() << "no output appeared in " << folder;
     }
