@@ -148,7 +148,13 @@ private:
 
 int runExtract(const Session& session, const ExtractOptions& options) {
     const Archive archive(requireArchiveExtractor(session.plugins, options.archive),
-                          options.archive);
+                          options.archive,
+                          options.keepGoing ? DamagedArchive::setAside : DamagedArchive::refuse);
+    int status = 0;
+    if (archive.damage()) {
+        reportFailure(Failure(archive.file().string(), *archive.damage()));
+        status = 1;
+    }
     const std::vector<ArchiveMember> members = selectMembers(archive, options.members);
     std::error_code error;
     std::filesystem::create_directories(options.outputDir, error);
@@ -156,7 +162,6 @@ int runExtract(const Session& session, const ExtractOptions& options) {
 
     Progress progress("extracting", members.size());
     Extraction extraction(session, options, archive, progress);
-    int status = 0;
     const bool decodesPictures = options.pictures != PictureOutput::asStored;
     OrderedTasks tasks(decodesPictures ? options.jobs : 1, [&](const std::exception& failure) {
         reportFailure(failure);
