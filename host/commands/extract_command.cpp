@@ -6,7 +6,7 @@
 #include "host/bmp_codec.h"
 #include "host/commands/commands.h"
 #include "host/failure.h"
-#include "host/member_file_name.h"
+#include "host/member_selection.h"
 #include "host/ordered_tasks.h"
 #include "host/output_file.h"
 #include "host/picture.h"
@@ -43,27 +43,6 @@ public:
 private:
     std::filesystem::path path_;
 };
-
-std::vector<ArchiveMember> selectMembers(const Archive& archive,
-                                         const std::vector<std::string>& names) {
-    if (names.empty()) return archive.members();
-    std::vector<ArchiveMember> selected;
-    for (const std::string& name : names) {
-        bool found = false;
-        for (const ArchiveMember& m : archive.members()) {
-            if (m.name == name) {
-                selected.push_back(m);
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            throw Failure(archive.file().string() + ": " + printableMemberName(name),
-                          "no such member");
-        }
-    }
-    return selected;
-}
 
 class Extraction {
 public:

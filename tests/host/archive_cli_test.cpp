@@ -1,5 +1,5 @@
-// vantor on damaged archives, run as a user runs it on archives the
-// authoring library makes and the tests then damage.
+// vantor on damaged archives and forgiving member selection, run as a user
+// runs it on archives the authoring library makes and the tests then damage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,6 +206,71 @@ TEST_F(ArchiveCli, DamagedArchivesAreNeverReportedAsSound) {
         for (size_t i = 0; i < members.size(); ++i) {
             if (std::ranges::find(sound, members[i].name) == sound.end()) continue;
             EXPECT_EQ(read("out/" + members[i].name), members[i].bytes) << members[i].name;
+        }
+    }
+}
+
+// Names are found forgivingly: exact first, then ignoring case when that
+// finds one member, patterns select every match, a member named twice comes
+// out once, and a name that selects nothing is refused before anything is
+// written, with the closest names suggested.
+TEST_F(ArchiveCli, ExtractSelectsMembersForgivingly) {
+    std::vector<PakMember> scrambled = numberedMembers(10);
+    scrambled.push_back({"TOWN.LFG", {1, 2, 3}});
+    scrambled.push_back({"TOWN2.LFG", {4, 5}});
+    scrambled.push_back({"HOUSE.LF2", {6}});
+    write("s.pak", authoring::writeScrambledPak(scrambled));
+    // The plain layout keeps case, so two names can differ only in it.
+    write("p.pak", authoring::writePlainPak(std::vector<PakMember>{
+                       {"abcde.bin", {7}}, {"ABCDE.BIN", {8}}, {"Other.bin", {9}}}));
+
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> extracted;  // when it succeeds
+        std::string error;                   // when it fails
+    } cases[] = {
+        {{"s.pak", "TOWN.LFG"}, {"TOWN.LFG"}, ""},
+        {{"s.pak", "town.lfg"}, {"TOWN.LFG"}, ""},
+        {{"s.pak", "*.LFG"}, {"TOWN.LFG", "TOWN2.LFG"}, ""},
+        {{"s.pak", "*.lf?"}, {"HOUSE.LF2", "TOWN.LFG", "TOWN2.LFG"}, ""},
+        {{"s.pak", "T?WN.LFG", "HOUSE.LF2"}, {"HOUSE.LF2", "TOWN.LFG"}, ""},
+        {{"s.pak", "TOWN.LFG", "town.lfg", "*.LFG"}, {"TOWN.LFG", "TOWN2.LFG"}, ""},
+        {{"s.pak", "TOWM.LFG"},
+         {},
+         "vantor: s.pak: TOWM.LFG: no such member (did you mean TOWN.LFG, TOWN2.LFG?)\n"},
+        {{"s.pak", "HOUSE.LF2", "HOUS.LF2"},
+         {},
+         "vantor: s.pak: HOUS.LF2: no such member (did you mean HOUSE.LF2?)\n"},
+        {{"s.pak", "ZZZZZZZZ.QQQ"}, {}, "vantor: s.pak: ZZZZZZZZ.QQQ: no such member\n"},
+        {{"s.pak", "*.GIF"}, {}, "vantor: s.pak: *.GIF: no member matches\n"},
+        {{"p.pak", "abcde.bin"}, {"abcde.bin"}, ""},
+        {{"p.pak", "ABCDE.BIN"}, {"ABCDE.BIN"}, ""},
+        {{"p.pak", "other.BIN"}, {"Other.bin"}, ""},
+        {{"p.pak", "Abcde.bin"},
+         {},
+         "vantor: p.pak: Abcde.bin: matches several members when case is ignored (abcde.bin, "
+         "ABCDE.BIN): give the exact name\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::filesystem::remove_all(dir.path() / "out");
+        std::vector<std::string> args = {"extract"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"-o", "out"});
+        const auto result = run(args);
+        if (!c.error.empty()) {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, c.error);
+            EXPECT_FALSE(exists("out") && !filesIn("out").empty()) << "nothing extracted";
+            continue;
+        }
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(filesIn("out"), c.extracted);
+        const auto& all = c.args[0] == "s.pak" ? scrambled : std::vector<PakMember>{};
+        for (const PakMember& m : all) {
+            if (exists("out/" + m.name)) {
+                EXPECT_EQ(read("out/" + m.name), m.bytes) << m.name;
+            }
         }
     }
 }
