@@ -74,11 +74,16 @@ public:
                 };
             }
             return [this, filter, label = archive_.describe(member),
-                    target = folder_ / pictureName(member), bytes = std::move(bytes)] {
-                const Picture picture = decodePictureBytes(*filter, bytes, label);
-                return writeLater(target, options_.pictures == PictureOutput::png
-                                              ? encodePng(picture, options_.pngLevel)
-                                              : encodeBmp(picture));
+                    target = folder_ / pictureName(member), stored = folder_ / member.name,
+                    bytes = std::move(bytes)]() mutable {
+                try {
+                    const Picture picture = decodePictureBytes(*filter, bytes, label);
+                    return writeLater(target, options_.pictures == PictureOutput::png
+                                                  ? encodePng(picture, options_.pngLevel)
+                                                  : encodeBmp(picture));
+                } catch (const std::exception& failure) {
+                    return keepAsStored(stored, std::move(bytes), failure.what());
+                }
             };
         } catch (...) {
             return [failure = std::current_exception()]() -> OrderedTasks::Finish {
@@ -109,6 +114,17 @@ private:
         return [this, target, bytes = std::move(bytes)] {
             writeOutputFile(target, bytes, options_.force);
             report(target);
+        };
+    }
+
+    // A picture that does not decode is not lost: its stored bytes are
+    // written under its own name, and the run still fails.
+    OrderedTasks::Finish keepAsStored(const std::filesystem::path& target,
+                                      std::vector<uint8_t> bytes, const std::string& problem) {
+        return [this, target, bytes = std::move(bytes), problem] {
+            writeOutputFile(target, bytes, options_.force);
+            report(target);
+            throw Failure("", problem + "; written as stored to " + target.string());
         };
     }
 

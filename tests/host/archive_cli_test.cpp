@@ -1,11 +1,13 @@
-// vantor on damaged archives and forgiving member selection, run as a user
-// runs it on archives the authoring library makes and the tests then damage.
+// vantor on damaged archives, forgiving member selection and pictures that
+// do not decode, run as a user runs it on archives the authoring library
+// makes and the tests then damage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <regex>
 
+#include "authoring/lfg_writer.h"
 #include "authoring/pak_writer.h"
 #include "pak/pak_layout.h"
 #include "tests/host/run_vantor.h"
@@ -271,6 +273,44 @@ TEST_F(ArchiveCli, ExtractSelectsMembersForgivingly) {
             if (exists("out/" + m.name)) {
                 EXPECT_EQ(read("out/" + m.name), m.bytes) << m.name;
             }
+        }
+    }
+}
+
+// With --png or --bmp, a picture member that does not decode is written as
+// stored, under its own name, and reported on a line of its own; the other
+// members still come out, and the run exits 1.
+TEST_F(ArchiveCli, PictureThatDoesNotDecodeIsKeptAsStored) {
+    authoring::LfgImage image;
+    image.width = 16;
+    image.height = 8;
+    image.scan = authoring::ScanOrder::rows;
+    for (uint32_t i = 0; i < image.width * image.height; ++i) {
+        image.pixels.push_back(static_cast<uint8_t>(i % 16));
+    }
+    const std::vector<uint8_t> good = authoring::writeLfg(image);
+    std::vector<uint8_t> cut = good;
+    cut.resize(cut.size() - 10);
+    std::vector<PakMember> members = numberedMembers(10);
+    members.push_back({"GOOD.LFG", good});
+    members.push_back({"CUT.LFG", cut});
+    write("a.pak", authoring::writeScrambledPak(members));
+
+    for (const std::string format : {"png", "bmp"}) {
+        SCOPED_TRACE(format);
+        std::filesystem::remove_all(dir.path() / "out");
+        const auto result = run({"extract", "a.pak", "-o", "out", "--" + format});
+        EXPECT_EQ(result.status, 1);
+        const std::string kept = (std::filesystem::path("out") / "CUT.LFG").string();
+        EXPECT_EQ(result.err,
+                  "vantor: a.pak: CUT.LFG: corrupt or truncated LFG picture; written "
+                  "as stored to " +
+                      kept + "\n");
+        EXPECT_EQ(read("out/CUT.LFG"), cut);
+        EXPECT_TRUE(exists("out/GOOD." + format));
+        EXPECT_FALSE(exists("out/CUT." + format));
+        for (size_t i = 0; i < 10; ++i) {
+            EXPECT_EQ(read("out/" + members[i].name), members[i].bytes) << members[i].name;
         }
     }
 }
