@@ -85,6 +85,14 @@ TEST_F(ArchiveCli, DamagedArchivesAreNeverReportedAsSound) {
                                                         : offsetof(pak::ScrambledEntry, position);
         addToByte(pak, entryAt(layout, pak, count, 3) + position + 3, 0x80);
     };
+    // Scrambled: the last member moved 256 bytes on (from 285, so nothing
+    // carries), into the directory but still inside the file.
+    const auto lastOnDirectory = [](Layout layout, std::vector<uint8_t>& pak, size_t count) {
+        addToByte(
+            pak,
+            entryAt(layout, pak, count, count - 1) + offsetof(pak::ScrambledEntry, position) + 1,
+            1);
+    };
     // Plain: member 3's position moved onto the directory.
     const auto positionOnDirectory = [](Layout layout, std::vector<uint8_t>& pak, size_t count) {
         const size_t at = entryAt(layout, pak, count, 3) + offsetof(pak::PlainEntry, position);
@@ -119,6 +127,12 @@ TEST_F(ArchiveCli, DamagedArchivesAreNeverReportedAsSound) {
          extendByFive,
          kGarbled,
          {}},
+        {"scrambled, last member moved onto the directory",
+         Layout::scrambled,
+         kMembers,
+         lastOnDirectory,
+         "1 of 12 members lie outside the file",
+         {11}},
         {"scrambled, one position far past the end",
          Layout::scrambled,
          kMembers,
