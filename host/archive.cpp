@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "host/archive_soundness.h"
 #include "host/failure.h"
 #include "host/handed_block.h"
 #include "host/member_file_name.h"
@@ -17,7 +18,7 @@ std::string recordName(const FileInfoRecord& record) {
 
 }  // namespace
 
-Archive::Archive(const Plugin& plugin, const std::filesystem::path& file)
+Archive::Archive(const Plugin& plugin, const std::filesystem::path& file, DamagedArchive damaged)
     : plugin_(plugin), file_(file) {
     const std::string path = file.string();
     std::error_code error;
@@ -40,6 +41,24 @@ Archive::Archive(const Plugin& plugin, const std::filesystem::path& file)
         if (record.method[0] == '\0') break;
         members_.push_back(ArchiveMember{recordName(record), record.position, record.size});
     }
+    setAsideDamagedMembers(damaged);
+}
+
+void Archive::setAsideDamagedMembers(DamagedArchive damaged) {
+    if (plugin_.formatName() != "PAK") return;
+    const PakLayout layout = pakLayoutOf(file_);
+    std::vector<MemberSoundness> checked;
+    for (const ArchiveMember& member : members_) {
+        checked.push_back(checkPakMember(layout, member, members_.size(), fileSize_));
+    }
+    damage_ = describePakDamage(checked);
+    if (!damage_) return;
+    if (damaged == DamagedArchive::refuse) throw Failure(file_.string(), *damage_);
+    std::vector<ArchiveMember> sound;
+    for (size_t i = 0; i < members_.size(); ++i) {
+        if (checked[i].sound()) sound.push_back(members_[i]);
+    }
+    members_ = std::move(sound);
 }
 
 std::string Archive::describe(const ArchiveMember& member) const {

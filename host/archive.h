@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,15 +18,27 @@ struct ArchiveMember {
     uint32_t size = 0;
 };
 
+// What to do when the listing does not fit the file: a PAK member outside
+// the data area, or a name its layout cannot hold.
+enum class DamagedArchive {
+    refuse,    // throw, naming how many members are damaged
+    setAside,  // keep the sound members; damage() says what was left out
+};
+
 class Archive {
 public:
     // Recognises the file with the plug-in (IsSupported on an open handle),
-    // which fixes the plug-in's idea of the layout, and lists the members.
-    Archive(const Plugin& plugin, const std::filesystem::path& file);
+    // which fixes the plug-in's idea of the layout, lists the members and
+    // checks the listing against the file.
+    Archive(const Plugin& plugin, const std::filesystem::path& file,
+            DamagedArchive damaged = DamagedArchive::refuse);
 
     const Plugin& plugin() const { return plugin_; }
     const std::filesystem::path& file() const { return file_; }
+    // The sound members only.
     const std::vector<ArchiveMember>& members() const { return members_; }
+    // The problem with the members set aside, if any.
+    const std::optional<std::string>& damage() const { return damage_; }
 
     // GetFileInfo then GetFile with memory output.
     std::vector<uint8_t> extractToMemory(const ArchiveMember& member) const;
@@ -38,6 +51,8 @@ public:
     std::string describe(const ArchiveMember& member) const;
 
 private:
+    void setAsideDamagedMembers(DamagedArchive damaged);
+
     // GetFileInfo: makes `member` the one GetFile extracts.
     FileInfoRecord lookUp(const ArchiveMember& member) const;
 
@@ -45,6 +60,7 @@ private:
     std::filesystem::path file_;
     uintmax_t fileSize_ = 0;
     std::vector<ArchiveMember> members_;
+    std::optional<std::string> damage_;
 };
 
 }  // namespace vantor::host

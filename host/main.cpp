@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
     CLI::App* listCommand = app.add_subcommand("list", "List the members of an archive");
     listCommand->add_option("ARCHIVE", list.archive, "The archive")->required();
     listCommand->add_flag("--json", list.json, "Print JSON instead of a table");
+    listCommand->add_flag("--keep-going", list.keepGoing,
+                          "List the sound members of a damaged archive (still exits 1)");
 
     ExtractOptions extract;
     CLI::App* extractCommand = app.add_subcommand("extract", "Extract members of an archive");
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
     extractCommand->add_option("--png-level", extract.pngLevel, "PNG compression level, 0 to 9")
         ->check(CLI::Range(0, 9));
     extractCommand->add_flag("-f,--force", extract.force, "Replace existing files");
+    extractCommand->add_flag("--keep-going", extract.keepGoing,
+                             "Extract the sound members of a damaged archive (still exits 1)");
     extract.jobs = defaultJobs();
     extractCommand->add_option("-j,--jobs", extract.jobs, "Pictures decoded and written at once")
         ->capture_default_str()

@@ -26,6 +26,7 @@ int runInfo(const Session& session, const std::vector<std::string>& files);
 struct ListOptions {
     std::string archive;
     bool json = false;
+    bool keepGoing = false;  // list the sound members of a damaged archive
 };
 int runList(const Session& session, const ListOptions& options);
 
@@ -39,6 +40,7 @@ struct ExtractOptions {
     PictureOutput pictures = PictureOutput::asStored;
     int pngLevel = 6;
     bool force = false;
+    bool keepGoing = false;  // extract the sound members of a damaged archive
     // Pictures decoded and encoded at once; the archive's own calls stay on
     // one thread, in order.
     unsigned jobs = 1;

@@ -7,7 +7,7 @@
 #include "host/commands/commands.h"
 #include "host/failure.h"
 #include "host/interruption.h"
-#include "host/member_file_name.h"
+#include "host/member_selection.h"
 #include "host/ordered_tasks.h"
 #include "host/output_file.h"
 #include "host/picture.h"
@@ -46,27 +46,6 @@ private:
     std::filesystem::path path_;
 };
 
-std::vector<ArchiveMember> selectMembers(const Archive& archive,
-                                         const std::vector<std::string>& names) {
-    if (names.empty()) return archive.members();
-    std::vector<ArchiveMember> selected;
-    for (const std::string& name : names) {
-        bool found = false;
-        for (const ArchiveMember& m : archive.members()) {
-            if (m.name == name) {
-                selected.push_back(m);
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            throw Failure(archive.file().string() + ": " + printableMemberName(name),
-                          "no such member");
-        }
-    }
-    return selected;
-}
-
 class Extraction {
 public:
     Extraction(const Session& session, const ExtractOptions& options, const Archive& archive,
@@ -97,11 +76,16 @@ public:
                 };
             }
             return [this, filter, label = archive_.describe(member),
-                    target = folder_ / pictureName(member), bytes = std::move(bytes)] {
-                const Picture picture = decodePictureBytes(*filter, bytes, label);
-                return writeLater(target, options_.pictures == PictureOutput::png
-                                              ? encodePng(picture, options_.pngLevel)
-                                              : encodeBmp(picture));
+                    target = folder_ / pictureName(member), stored = folder_ / member.name,
+                    bytes = std::move(bytes)]() mutable {
+                try {
+                    const Picture picture = decodePictureBytes(*filter, bytes, label);
+                    return writeLater(target, options_.pictures == PictureOutput::png
+                                                  ? encodePng(picture, options_.pngLevel)
+                                                  : encodeBmp(picture));
+                } catch (const std::exception& failure) {
+                    return keepAsStored(stored, std::move(bytes), failure.what());
+                }
             };
         } catch (...) {
             return [failure = std::current_exception()]() -> OrderedTasks::Finish {
@@ -133,6 +117,17 @@ private:
             stopIfInterrupted();
             writeOutputFile(target, bytes, options_.force);
             report(target);
+        };
+    }
+
+    // A picture that does not decode is not lost: its stored bytes are
+    // written under its own name, and the run still fails.
+    OrderedTasks::Finish keepAsStored(const std::filesystem::path& target,
+                                      std::vector<uint8_t> bytes, const std::string& problem) {
+        return [this, target, bytes = std::move(bytes), problem] {
+            writeOutputFile(target, bytes, options_.force);
+            report(target);
+            throw Failure("", problem + "; written as stored to " + target.string());
         };
     }
 
@@ -173,7 +168,13 @@ int extractToStandardOutput(const Session& session, const ExtractOptions& option
 
 int runExtract(const Session& session, const ExtractOptions& options) {
     const Archive archive(requireArchiveExtractor(session.plugins, options.archive),
-                          options.archive);
+                          options.archive,
+                          options.keepGoing ? DamagedArchive::setAside : DamagedArchive::refuse);
+    int status = 0;
+    if (archive.damage()) {
+        reportFailure(Failure(archive.file().string(), *archive.damage()));
+        status = 1;
+    }
     const std::vector<ArchiveMember> members = selectMembers(archive, options.members);
     if (isStandardStream(options.outputDir)) {
         return extractToStandardOutput(session, options, archive, members);
@@ -184,7 +185,6 @@ int runExtract(const Session& session, const ExtractOptions& options) {
 
     Progress progress("extracting", members.size());
     Extraction extraction(session, options, archive, progress);
-    int status = 0;
     const bool decodesPictures = options.pictures != PictureOutput::asStored;
     OrderedTasks tasks(decodesPictures ? options.jobs : 1, [&](const std::exception& failure) {
         reportFailure(failure);

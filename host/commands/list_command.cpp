@@ -55,13 +55,16 @@ void printTable(const Archive& archive) {
 
 int runList(const Session& session, const ListOptions& options) {
     const Archive archive(requireArchiveExtractor(session.plugins, options.archive),
-                          options.archive);
+                          options.archive,
+                          options.keepGoing ? DamagedArchive::setAside : DamagedArchive::refuse);
     if (options.json) {
         printJson(archive);
     } else {
         printTable(archive);
     }
-    return 0;
+    if (!archive.damage()) return 0;
+    reportFailure(Failure(archive.file().string(), *archive.damage()));
+    return 1;
 }
 
 }  // namespace vantor::host

@@ -92,7 +92,8 @@ TEST(VantorJobs, ExtractPngInMemberOrderWithFailuresPerMember) {
     const Outcome oneJob = outcomeWith("1");
     EXPECT_EQ(oneJob.run.status, 1);
     EXPECT_NE(oneJob.run.err.find("PICT15.LFG"), std::string::npos);
-    EXPECT_EQ(oneJob.files.size(), 12u);  // eleven pictures and the text as stored
+    // Eleven pictures, the text as stored, and the cut-short picture kept as stored.
+    EXPECT_EQ(oneJob.files.size(), 13u);
     expectSameOutcome(oneJob, outcomeWith("4"));
 }
 
