@@ -23,6 +23,15 @@ std::string openProblem(int error) {
     }
 }
 
+std::string fileProblem(const std::error_code& error) {
+    if (error == std::errc::no_such_file_or_directory) return "no such file or folder";
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
+        return "permission denied";
+    if (error == std::errc::read_only_file_system) return "read-only file system";
+    if (error == std::errc::no_space_on_device) return "no space left on the device";
+    return error.message();
+}
+
 std::vector<uint8_t> readInputFile(const std::string& path) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) throw Failure(path, "is a folder");

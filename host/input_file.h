@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace vantor::host {
@@ -12,5 +13,8 @@ std::vector<uint8_t> readInputFile(const std::string& path);
 
 // Why a file could not be opened, from errno, in those words.
 std::string openProblem(int error);
+
+// The same for a failed filesystem call.
+std::string fileProblem(const std::error_code& error);
 
 }  // namespace vantor::host

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "authoring/lf2_writer.h"
 #include "authoring/lfg_writer.h"
 #include "authoring/pak_writer.h"
@@ -153,6 +155,19 @@ TEST_F(VantorUsage, ProblemsWithInputsAreSaidInWordsNamingThePath) {
         EXPECT_EQ(result.err, c.message);
     }
     for (const char* output : {"x.png", "x.lfg", "x.pak"}) EXPECT_FALSE(exists(output)) << output;
+}
+
+// Root writes anywhere: there the case cannot arise.
+TEST_F(VantorUsage, AnUnwritableOutputFolderIsNamedNotTheWorkingFolder) {
+    if (geteuid() == 0) GTEST_SKIP() << "root is never refused";
+    write("a.pak", authoring::writeScrambledPak(members(11)));
+    std::filesystem::create_directory(dir.path() / "locked");
+    std::filesystem::permissions(dir.path() / "locked", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::owner_exec);
+    const auto result = run({"extract", "a.pak", "-o", "locked"});
+    std::filesystem::permissions(dir.path() / "locked", std::filesystem::perms::owner_all);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "vantor: locked: permission denied\n");
 }
 
 TEST_F(VantorUsage, PackRefusesWhatExtractCouldNotTakeBackAndSaysWhatWould) {
