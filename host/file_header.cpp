@@ -1,6 +1,7 @@
 #include "host/file_header.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <fstream>
 
