@@ -43,9 +43,9 @@ void scramble(uint8_t* bytes, size_t count, const PakKey& key) {
 }
 
 ScrambledEntry scrambledEntry(const std::string& name) {
-    const std::string rule =
-        "member name \"" + name +
-        "\" is not NAME.EXT with 1 to 8 name characters, no spaces, and a 3-character extension";
+    const std::string rule = "member name \"" + name +
+                             "\" does not fit the scrambled layout, which wants NAME.EXT: 1 to 8 "
+                             "characters other than spaces, '.', then exactly 3 characters";
     require(name.size() >= 5 && name.size() <= 12 && name[name.size() - 4] == '.', rule);
     const std::string base = name.substr(0, name.size() - 4);
     require(base.find(' ') == std::string::npos, rule);
@@ -75,7 +75,7 @@ void checkPlainName(const std::string& name, bool examined) {
     require(name.size() >= 5 && std::ranges::all_of(name, isPlainNameCharacter),
             "member name \"" + name +
                 "\" would make recognition refuse the archive: the first 72 names need 5 to 15 "
-                "of '.', letters and digits");
+                "characters, each a letter, a digit or '.'");
 }
 
 PlainEntry plainEntry(const std::string& name, uint32_t position, size_t size) {

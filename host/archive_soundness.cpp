@@ -17,11 +17,6 @@ using pak::ScrambledHead;
 
 bool isLowerCase(char c) { return c >= 'a' && c <= 'z'; }
 
-// As the plain layout's recognition accepts them.
-bool isPlainNameCharacter(char c) {
-    return c == '.' || (c >= 'A' && c <= 'Z') || isLowerCase(c) || (c >= '0' && c <= '9');
-}
-
 // "NAME.EXT" as the plug-in formats a scrambled entry: 1 to 8 name
 // characters up to the first space, '.', the 3 extension bytes (spaces
 // among them), folded to upper case.
@@ -35,10 +30,11 @@ bool fitsScrambledName(const std::string& name) {
     return std::ranges::none_of(name, isLowerCase);
 }
 
-// The listing keeps 15 of a plain entry's 16 name bytes.
+// The listing keeps 15 of a plain entry's 16 name bytes. Recognition looks at
+// the characters of the first 72 names only, and the entries after them may
+// hold any name bytes; an empty name is an entry of noise.
 bool fitsPlainName(const std::string& name) {
-    return !name.empty() && name.size() < sizeof PlainEntry::name &&
-           std::ranges::all_of(name, isPlainNameCharacter);
+    return !name.empty() && name.size() < sizeof PlainEntry::name;
 }
 
 struct DataArea {

@@ -6,9 +6,38 @@
 #include "host/commands/commands.h"
 #include "host/interruption.h"
 #include "host/ordered_tasks.h"
+#include "host/progress.h"
+#include "host/usage_error.h"
 #include "vantor/version.h"
 
 using namespace vantor::host;
+
+namespace {
+
+bool quiet = false;
+
+void addQuiet(CLI::App* command) {
+    command->add_flag("-q,--quiet", quiet, "Print nothing but errors");
+}
+
+void addPngLevel(CLI::App* command, int& level) {
+    command
+        ->add_option("--png-level", level,
+                     "PNG compression level, 0 (fastest) to 9 (smallest) (default: " +
+                         std::to_string(level) + ")")
+        ->type_name("0-9")
+        ->check(wholeNumberIn(0, 9));
+}
+
+void addJobs(CLI::App* command, unsigned& jobs, const std::string& what) {
+    command
+        ->add_option("-j,--jobs", jobs,
+                     what + " (default: " + std::to_string(jobs) + ", one per processor)")
+        ->type_name("N")
+        ->check(positiveWholeNumber());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     installInterruptionHandlers();
@@ -27,9 +56,11 @@ int main(int argc, char** argv) {
 
     CLI::App* plugins = app.add_subcommand("plugins", "List the loaded plug-ins and their strings");
 
-    std::vector<std::string> infoFiles;
+    InfoOptions infoOptions;
     CLI::App* info = app.add_subcommand("info", "Describe pictures and archives");
-    info->add_option("FILE", infoFiles, "Pictures or archives")->required();
+    info->add_option("FILE", infoOptions.files, "Pictures or archives")->required();
+    info->add_flag("--json", infoOptions.json,
+                   "Print one JSON object a line, one line a file, instead of sentences");
 
     ListOptions list;
     CLI::App* listCommand = app.add_subcommand("list", "List the members of an archive");
@@ -49,15 +80,13 @@ int main(int argc, char** argv) {
     CLI::Option* pngFlag =
         extractCommand->add_flag("--png", extractPng, "Write pictures as indexed PNG files");
     extractCommand->add_flag("--bmp", extractBmp, "Write pictures as BMP files")->excludes(pngFlag);
-    extractCommand->add_option("--png-level", extract.pngLevel, "PNG compression level, 0 to 9")
-        ->check(CLI::Range(0, 9));
+    addPngLevel(extractCommand, extract.pngLevel);
     extractCommand->add_flag("-f,--force", extract.force, "Replace existing files");
     extractCommand->add_flag("--keep-going", extract.keepGoing,
                              "Extract the sound members of a damaged archive (still exits 1)");
+    addQuiet(extractCommand);
     extract.jobs = defaultJobs();
-    extractCommand->add_option("-j,--jobs", extract.jobs, "Pictures decoded and written at once")
-        ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+    addJobs(extractCommand, extract.jobs, "Pictures decoded and written at once");
 
     ConvertOptions convert;
     CLI::App* convertCommand = app.add_subcommand("convert", "Convert pictures to PNG or BMP");
@@ -69,26 +98,35 @@ int main(int argc, char** argv) {
                                "standard output, or output folder (default: beside each picture)");
     convertCommand
         ->add_option("--format", convert.format,
-                     "png (indexed) or bmp (default: as the output's name says, else png)")
-        ->check(CLI::IsMember({"png", "bmp"}));
-    convertCommand->add_option("--png-level", convert.pngLevel, "PNG compression level, 0 to 9")
-        ->check(CLI::Range(0, 9));
+                     "png (indexed) or bmp, in either case (default: as the output's name "
+                     "says, else png)")
+        ->type_name("png|bmp")
+        ->transform(oneOf({"png", "bmp"}));
+    addPngLevel(convertCommand, convert.pngLevel);
     convertCommand->add_flag("-f,--force", convert.force, "Replace existing files");
+    addQuiet(convertCommand);
     convert.jobs = defaultJobs();
-    convertCommand->add_option("-j,--jobs", convert.jobs, "Pictures converted at once")
-        ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+    addJobs(convertCommand, convert.jobs, "Pictures converted at once");
 
     EncodeOptions encode;
     CLI::App* encodeCommand =
         app.add_subcommand("encode", "Make an LFG or LF2 picture from an indexed PNG");
     encodeCommand->add_option("IMAGE", encode.image, "Indexed (palette) PNG")->required();
     encodeCommand->add_option("-o,--output", encode.output, "OUT.lfg or OUT.lf2")->required();
-    encodeCommand->add_option("--scan", encode.scan, "LFG scan order: rows or columns")
-        ->check(CLI::IsMember({"rows", "columns"}));
-    encodeCommand->add_option("--left", encode.left, "Horizontal position (LFG: a multiple of 8)");
-    encodeCommand->add_option("--top", encode.top, "Vertical position");
+    encodeCommand
+        ->add_option("--scan", encode.scan, "LFG scan order: rows or columns (default: rows)")
+        ->type_name("rows|columns")
+        ->transform(oneOf({"rows", "columns"}));
+    encodeCommand
+        ->add_option("--left", encode.left,
+                     "Horizontal position (LFG: a multiple of 8) (default: 0)")
+        ->type_name("N")
+        ->check(wholeNumberIn(0, ~0u));
+    encodeCommand->add_option("--top", encode.top, "Vertical position (default: 0)")
+        ->type_name("N")
+        ->check(wholeNumberIn(0, ~0u));
     encodeCommand->add_flag("-f,--force", encode.force, "Replace an existing file");
+    addQuiet(encodeCommand);
     encodeCommand->add_flag("--fast", encode.fast,
                             "Quicker lazy matching instead of the smallest stream");
 
@@ -97,7 +135,15 @@ int main(int argc, char** argv) {
     packCommand->add_option("FILE", pack.files, "Member files, in archive order")->required();
     packCommand->add_option("-o,--output", pack.output, "The archive to write")->required();
     packCommand->add_flag("--plain", pack.plain, "Plain layout (default: scrambled)");
+    packCommand->footer(
+        "Member names are the files' names.\n"
+        "Scrambled layout: at least 11 files; names NAME.EXT: 1 to 8 characters other "
+        "than spaces, '.', then exactly 3 characters; letters are stored in upper case.\n"
+        "Plain layout (--plain): 1 to 1024 files; names of 5 to 15 characters, each a letter, "
+        "a digit or '.' (past the 72nd file, any 1 to 15 bytes).\n"
+        "No two members may have the same name.");
     packCommand->add_flag("-f,--force", pack.force, "Replace an existing file");
+    addQuiet(packCommand);
 
 #if !VANTOR_HAVE_PNG
     app.footer(
@@ -105,7 +151,15 @@ int main(int argc, char** argv) {
         "extract --bmp); PNG output and encode are not available.");
 #endif
 
-    CLI11_PARSE(app, argc, argv);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& answered) {
+        return app.exit(answered);  // --help or --version
+    } catch (const CLI::ParseError& mistake) {
+        return reportUsageError(app, mistake, args);
+    }
+    setQuiet(quiet);
     if (extractPng) extract.pictures = PictureOutput::png;
     if (extractBmp) extract.pictures = PictureOutput::bmp;
 
@@ -114,7 +168,7 @@ int main(int argc, char** argv) {
         if (packCommand->parsed()) return runPack(pack);
         const Session session = openSession(pluginDir);
         if (plugins->parsed()) return runPlugins(session);
-        if (info->parsed()) return runInfo(session, infoFiles);
+        if (info->parsed()) return runInfo(session, infoOptions);
         if (listCommand->parsed()) return runList(session, list);
         if (extractCommand->parsed()) return runExtract(session, extract);
         if (convertCommand->parsed()) return runConvert(session, convert);

@@ -18,4 +18,11 @@ std::string printableMemberName(const std::string& name) {
     return shown;
 }
 
+std::string tableMemberName(const std::string& name) {
+    const std::string shown = printableMemberName(name);
+    const bool quote = !shown.empty() && (shown.front() == ' ' || shown.back() == ' ' ||
+                                          shown.find('"') != std::string::npos);
+    return quote ? '"' + shown + '"' : shown;
+}
+
 }  // namespace vantor::host

@@ -11,4 +11,8 @@ namespace vantor::host {
 // and above written as \xNN.
 std::string printableMemberName(const std::string& name);
 
+// The printable name for a table: in double quotes when it starts or ends
+// with a space or holds a quote, so that "A.BM " and "A.BM" never look alike.
+std::string tableMemberName(const std::string& name);
+
 }  // namespace vantor::host

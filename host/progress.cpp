@@ -1,7 +1,9 @@
 #include "host/progress.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 
 #include "host/interruption.h"
 
@@ -15,18 +17,51 @@
 
 namespace vantor::host {
 
-Progress::Progress(std::string verb, size_t total)
-    : verb_(std::move(verb)), total_(total), shown_(total > 1 && isatty(fileno(stderr))) {}
+namespace {
 
-Progress::~Progress() { erase(); }
+std::atomic<bool> quietRun{false};
+
+// The progress line on the terminal, if any: error lines clear it first.
+std::mutex terminalLock;
+Progress* shownProgress = nullptr;
+
+}  // namespace
+
+void setQuiet(bool quiet) { quietRun = quiet; }
+bool isQuiet() { return quietRun; }
+
+void printErrorLine(const std::string& line) {
+    const std::lock_guard hold(terminalLock);
+    if (shownProgress != nullptr) shownProgress->erase();
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    if (shownProgress != nullptr) shownProgress->draw();
+}
+
+Progress::Progress(std::string verb, size_t total)
+    : verb_(std::move(verb)),
+      total_(total),
+      shown_(total > 1 && !isQuiet() && isatty(fileno(stderr))) {
+    const std::lock_guard hold(terminalLock);
+    if (shown_) shownProgress = this;
+}
+
+Progress::~Progress() {
+    const std::lock_guard hold(terminalLock);
+    if (shownProgress == this) shownProgress = nullptr;
+    erase();
+}
 
 void Progress::next(const std::string& name) {
+    const std::lock_guard hold(terminalLock);
     ++done_;
     current_ = name;
     draw();
 }
 
 void Progress::report(const std::string& line) {
+    const std::lock_guard hold(terminalLock);
+    if (isQuiet()) return;
     erase();
     std::printf("%s\n", line.c_str());
     if (std::fflush(stdout) != 0 && errno == EPIPE) noteOutputClosed();

@@ -1,10 +1,19 @@
-// A progress line for long jobs, shown on a terminal only.
+// A progress line for long jobs, shown on a terminal only, and the job's
+// report lines, which --quiet silences.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 namespace vantor::host {
+
+// With quiet set, neither progress nor report lines are printed: errors only.
+void setQuiet(bool quiet);
+bool isQuiet();
+
+// Prints one error line on stderr, on a line of its own even while a
+// progress line is shown, which is drawn again after it.
+void printErrorLine(const std::string& line);
 
 class Progress {
 public:
@@ -21,6 +30,7 @@ public:
     void report(const std::string& line);
 
 private:
+    friend void printErrorLine(const std::string& line);
     void draw();
     void erase();
 

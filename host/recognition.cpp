@@ -1,9 +1,11 @@
 #include "host/recognition.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "host/failure.h"
+#include "host/input_file.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -29,6 +31,7 @@ public:
 #else
         handle_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
         open_ = handle_ >= 0;
+        if (!open_) throw Failure(file.string(), openProblem(errno));
 #endif
         if (!open_) throw Failure(file.string(), "cannot open");
     }
@@ -75,6 +78,7 @@ std::vector<const Plugin*> candidates(const std::vector<Plugin>& plugins, Plugin
 const Plugin* recogniseFile(const std::vector<Plugin>& plugins, PluginKind kind,
                             const std::filesystem::path& file) {
     if (std::filesystem::is_directory(file)) throw Failure(file.string(), "is a folder");
+    if (!std::filesystem::exists(file)) throw Failure(file.string(), "no such file");
     RecognitionHandle handle(file);
     for (const Plugin* plugin : candidates(plugins, kind, file.filename().string())) {
         if (plugin->isSupported(file.string().c_str(), handle.rewound()) != 0) return plugin;

@@ -21,7 +21,11 @@ Session openSession(const std::string& pluginDirOption);
 
 int runPlugins(const Session& session);
 
-int runInfo(const Session& session, const std::vector<std::string>& files);
+struct InfoOptions {
+    std::vector<std::string> files;
+    bool json = false;  // one JSON object a line, one line a file
+};
+int runInfo(const Session& session, const InfoOptions& options);
 
 struct ListOptions {
     std::string archive;

@@ -1,25 +1,19 @@
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "authoring/lf2_writer.h"
 #include "authoring/lfg_writer.h"
 #include "host/commands/commands.h"
 #include "host/failure.h"
+#include "host/input_file.h"
 #include "host/output_file.h"
 #include "host/png_codec.h"
+#include "host/progress.h"
 
 namespace vantor::host {
 
 namespace {
-
-std::vector<uint8_t> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Failure(path, "cannot open");
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string lowerExtension(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
@@ -97,7 +91,7 @@ int runEncode(const EncodeOptions& options) {
         throw Failure(options.output, "the output must be named .lfg or .lf2");
     }
     checkWritable(options.output, options.force);
-    const IndexedImage image = decodeIndexedPng(readWholeFile(options.image), options.image);
+    const IndexedImage image = decodeIndexedPng(readInputFile(options.image), options.image);
     std::vector<uint8_t> file;
     try {
         file = extension == ".lfg" ? encodeLfg(image, options) : encodeLf2(image, options);
@@ -105,7 +99,7 @@ int runEncode(const EncodeOptions& options) {
         throw Failure(options.image, refused.what());
     }
     writeOutputFile(options.output, file, options.force);
-    std::printf("%s\n", options.output.c_str());
+    if (!isQuiet()) std::printf("%s\n", options.output.c_str());
     return 0;
 }
 

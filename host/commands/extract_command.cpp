@@ -6,7 +6,9 @@
 #include "host/bmp_codec.h"
 #include "host/commands/commands.h"
 #include "host/failure.h"
+#include "host/input_file.h"
 #include "host/interruption.h"
+#include "host/member_file_name.h"
 #include "host/member_selection.h"
 #include "host/ordered_tasks.h"
 #include "host/output_file.h"
@@ -30,7 +32,10 @@ public:
         std::mt19937_64 random{std::random_device{}()};
         for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
             auto candidate = parent / (".vantor-extract-" + std::to_string(random() % 1000000000));
-            if (std::filesystem::create_directory(candidate)) path_ = candidate;
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) path_ = candidate;
+            if (error && error != std::errc::file_exists)
+                throw Failure(parent.string(), fileProblem(error));
         }
         if (path_.empty()) throw Failure(parent.string(), "cannot create a working folder");
     }

@@ -1,56 +1,76 @@
-#include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <string>
 
 #include "host/archive.h"
 #include "host/commands/commands.h"
 #include "host/failure.h"
+#include "host/file_header.h"
+#include "host/json_text.h"
 #include "host/picture.h"
 #include "host/recognition.h"
-#include "pak/pak_layout.h"
 
 namespace vantor::host {
 
 namespace {
 
-// PAK archives come in two layouts; only the scrambled one starts with a magic.
-std::string layoutOf(const Plugin& plugin, const std::filesystem::path& file) {
-    if (plugin.formatName() != "PAK") return {};
-    uint8_t magic[sizeof pak::kScrambledMagic] = {};
-    std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(magic), sizeof magic);
-    return std::ranges::equal(magic, pak::kScrambledMagic) ? "scrambled layout, "
-                                                           : "plain layout, ";
-}
-
-void describe(const Session& session, const std::filesystem::path& file) {
-    const std::string name = file.string();
-    // Pictures first: their magic is strong, while a plain archive is
-    // recognised only by the shape of its directory.
-    if (const Plugin* filter = recogniseFile(session.plugins, PluginKind::picture, file)) {
-        const PictureSummary s = summarisePicture(*filter, file);
+void describePicture(const Plugin& filter, const std::string& name, bool json) {
+    const PictureSummary s = summarisePicture(filter, name);
+    if (!json) {
         std::printf("%s: %s picture (%s), %dx%d at %d,%d, %d bits per pixel\n", name.c_str(),
-                    filter->formatName().c_str(), filter->name().c_str(), s.width, s.height, s.left,
+                    filter.formatName().c_str(), filter.name().c_str(), s.width, s.height, s.left,
                     s.top, s.colorDepth);
         return;
     }
-    if (const Plugin* extractor = recogniseFile(session.plugins, PluginKind::archive, file)) {
-        const Archive archive(*extractor, file);
-        const size_t count = archive.members().size();
-        std::printf("%s: %s archive (%s), %s%zu member%s\n", name.c_str(),
-                    extractor->formatName().c_str(), extractor->name().c_str(),
-                    layoutOf(*extractor, file).c_str(), count, count == 1 ? "" : "s");
+    // The colour count is the palette the filter hands out with the picture.
+    const Picture picture = decodePictureFile(filter, name);
+    const std::string scan = pictureScanOrder(filter, name);
+    std::printf(
+        "{\"file\": %s, \"kind\": \"picture\", \"format\": %s, \"plugin\": %s, "
+        "\"left\": %d, \"top\": %d, \"width\": %d, \"height\": %d, \"depth\": %d, "
+        "\"colors\": %zu%s}\n",
+        jsonString(name).c_str(), jsonString(filter.formatName()).c_str(),
+        jsonString(filter.name()).c_str(), s.left, s.top, s.width, s.height, s.colorDepth,
+        picture.palette.size(), scan.empty() ? "" : (", \"scan\": " + jsonString(scan)).c_str());
+}
+
+void describeArchive(const Plugin& extractor, const std::string& name, bool json) {
+    const Archive archive(extractor, name);
+    const size_t count = archive.members().size();
+    const std::string layout = archiveLayout(extractor, name);
+    if (json) {
+        std::printf(
+            "{\"file\": %s, \"kind\": \"archive\", \"format\": %s, \"plugin\": %s, "
+            "%s\"members\": %zu}\n",
+            jsonString(name).c_str(), jsonString(extractor.formatName()).c_str(),
+            jsonString(extractor.name()).c_str(),
+            layout.empty() ? "" : ("\"layout\": " + jsonString(layout) + ", ").c_str(), count);
         return;
     }
-    throw Failure(name, "no plug-in recognises this file");
+    std::printf("%s: %s archive (%s), %s%zu member%s\n", name.c_str(),
+                extractor.formatName().c_str(), extractor.name().c_str(),
+                layout.empty() ? "" : (layout + " layout, ").c_str(), count, count == 1 ? "" : "s");
+}
+
+void describe(const Session& session, const std::string& name, bool json) {
+    // Pictures first: their magic is strong, while a plain archive is
+    // recognised only by the shape of its directory.
+    if (const Plugin* filter = recogniseFile(session.plugins, PluginKind::picture, name)) {
+        describePicture(*filter, name, json);
+    } else if (const Plugin* extractor =
+                   recogniseFile(session.plugins, PluginKind::archive, name)) {
+        describeArchive(*extractor, name, json);
+    } else {
+        throw Failure(name, "no plug-in recognises this file");
+    }
 }
 
 }  // namespace
 
-int runInfo(const Session& session, const std::vector<std::string>& files) {
+int runInfo(const Session& session, const InfoOptions& options) {
     int status = 0;
-    for (const std::string& file : files) {
+    for (const std::string& file : options.files) {
         try {
-            describe(session, file);
+            describe(session, file, options.json);
         } catch (const std::exception& failure) {
             reportFailure(failure);
             status = 1;

@@ -4,6 +4,8 @@
 #include "host/archive.h"
 #include "host/commands/commands.h"
 #include "host/failure.h"
+#include "host/file_header.h"
+#include "host/json_text.h"
 #include "host/member_file_name.h"
 #include "host/recognition.h"
 
@@ -11,29 +13,12 @@ namespace vantor::host {
 
 namespace {
 
-// Member names are bytes from the archive: anything outside printable ASCII
-// is escaped, bytes of 0x80 and above as the Latin-1 characters they are.
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 void printJson(const Archive& archive) {
-    std::printf("{\"archive\": %s, \"format\": %s, \"members\": [",
+    const std::string layout = archiveLayout(archive.plugin(), archive.file());
+    std::printf("{\"archive\": %s, \"format\": %s, %s\"members\": [",
                 jsonString(archive.file().string()).c_str(),
-                jsonString(archive.plugin().formatName()).c_str());
+                jsonString(archive.plugin().formatName()).c_str(),
+                layout.empty() ? "" : ("\"layout\": " + jsonString(layout) + ", ").c_str());
     const char* separator = "\n";
     for (const ArchiveMember& m : archive.members()) {
         std::printf("%s  {\"name\": %s, \"position\": %u, \"size\": %u}", separator,
@@ -46,7 +31,7 @@ void printJson(const Archive& archive) {
 void printTable(const Archive& archive) {
     std::printf("%-16s %10s %10s\n", "NAME", "POSITION", "SIZE");
     for (const ArchiveMember& m : archive.members()) {
-        std::printf("%-16s %10u %10u\n", printableMemberName(m.name).c_str(), m.position, m.size);
+        std::printf("%-16s %10u %10u\n", tableMemberName(m.name).c_str(), m.position, m.size);
     }
     std::printf("%zu members\n", archive.members().size());
 }

@@ -3,6 +3,7 @@
 #include "host/commands/commands.h"
 #include "host/failure.h"
 #include "host/plugin_folder.h"
+#include "host/progress.h"
 
 namespace vantor::host {
 
@@ -18,7 +19,7 @@ Session openSession(const std::string& pluginDirOption) {
 }
 
 void reportFailure(const std::exception& failure) {
-    std::fprintf(stderr, "vantor: %s\n", failure.what());
+    printErrorLine(std::string("vantor: ") + failure.what());
 }
 
 }  // namespace vantor::host

@@ -99,12 +99,12 @@ TEST_F(ArchiveCli, DamagedArchivesAreNeverReportedAsSound) {
         std::fill_n(pak.begin() + static_cast<ptrdiff_t>(at), 4, 0);
         pak[at] = sizeof(pak::PlainHead);
     };
-    // Member 75's name "M1075.BIN" becomes "M1075 BIN": a space, which the
-    // plain layout's names never hold. Scrambled: the first name byte becomes
-    // a space, so the formatted name has no name characters.
+    // Plain: member 75's name becomes empty, its first byte a zero. Scrambled:
+    // the first name byte becomes a space, so the formatted name has no name
+    // characters.
     const auto badName = [](Layout layout, std::vector<uint8_t>& pak, size_t count) {
         if (layout == Layout::plain) {
-            pak[entryAt(layout, pak, count, 75) + 5] = ' ';
+            pak[entryAt(layout, pak, count, 75)] = 0;
         } else {
             addToByte(pak, entryAt(layout, pak, count, 75), ' ' - 'M');
         }

@@ -239,7 +239,7 @@ TEST_F(VantorCli, FailuresNameTheFileAndLeaveNoPartialOutput) {
         std::string message;
     } cases[] = {
         {{"convert", "notes.txt"}, "vantor: notes.txt: not a picture any plug-in recognises\n"},
-        {{"convert", "missing.lfg"}, "vantor: missing.lfg: cannot open\n"},
+        {{"convert", "missing.lfg"}, "vantor: missing.lfg: no such file\n"},
         {{"convert", "cut.lfg", "-o", "cut.png"},
          "vantor: cut.lfg: corrupt or truncated LFG picture\n"},
         {{"info", "notes.txt"}, "vantor: notes.txt: no plug-in recognises this file\n"},
@@ -253,7 +253,7 @@ TEST_F(VantorCli, FailuresNameTheFileAndLeaveNoPartialOutput) {
          "vantor: x.gif: the output must be named .lfg or .lf2\n"},
         {{"convert", "cut.lfg", "-o", "taken.png"},
          "vantor: taken.png: already exists (use --force to replace it)\n"},
-        {{"pack", "notes.txt", "-o", "tiny.pak"}, "vantor: tiny.pak: PAK: "},
+        {{"pack", "notes.txt", "-o", "tiny.pak"}, "vantor: tiny.pak: the scrambled layout needs"},
         {{"list", "dup.pak", "--plugin-dir", "nowhere"}, "vantor: nowhere: no such plug-in folder"},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,37 @@
+#include "host/file_header.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <fstream>
+
+#include "lfg/lfg_header.h"
+#include "pak/pak_layout.h"
+
+namespace vantor::host {
+
+namespace {
+
+// The first bytes of the file; those past its end read as zero.
+template <size_t N>
+std::array<uint8_t, N> headOf(const std::filesystem::path& file) {
+    std::array<uint8_t, N> head{};
+    std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(head.data()), N);
+    return head;
+}
+
+}  // namespace
+
+std::string archiveLayout(const Plugin& extractor, const std::filesystem::path& file) {
+    if (extractor.formatName() != "PAK") return {};
+    const auto magic = headOf<sizeof pak::kScrambledMagic>(file);
+    return std::ranges::equal(magic, pak::kScrambledMagic) ? "scrambled" : "plain";
+}
+
+std::string pictureScanOrder(const Plugin& filter, const std::filesystem::path& file) {
+    if (filter.formatName() != "LFG") return {};
+    const auto head = headOf<sizeof(lfg::HeaderLayout)>(file);
+    return head[offsetof(lfg::HeaderLayout, scanOrder)] == 0 ? "columns" : "rows";
+}
+
+}  // namespace vantor::host

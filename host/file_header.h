@@ -1,0 +1,20 @@
+// What the plug-in interface does not report but a script may want, read
+// from the file's own header: the layout of a PAK archive and the scan order
+// of an LFG picture.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "host/plugin.h"
+
+namespace vantor::host {
+
+// "scrambled" or "plain" for a PAK archive (only the scrambled layout starts
+// with a magic); empty for other formats.
+std::string archiveLayout(const Plugin& extractor, const std::filesystem::path& file);
+
+// "rows" or "columns" for an LFG picture; empty for other formats.
+std::string pictureScanOrder(const Plugin& filter, const std::filesystem::path& file);
+
+}  // namespace vantor::host
