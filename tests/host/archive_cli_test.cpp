@@ -46,18 +46,8 @@ void addToByte(std::vector<uint8_t>& pak, size_t at, int delta) {
     pak[at] = static_cast<uint8_t>(pak[at] + delta);
 }
 
-class ArchiveCli : public testing::Test {
+class ArchiveCli : public test::VantorInFolder {
 protected:
-    test::TempDir dir;
-
-    test::Run run(const std::vector<std::string>& args) {
-        return test::runVantor(args, dir.path());
-    }
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        dir.write(name, bytes);
-    }
-    std::vector<uint8_t> read(const std::string& name) { return test::readFile(dir.path() / name); }
-    bool exists(const std::string& name) { return std::filesystem::exists(dir.path() / name); }
     std::vector<std::string> filesIn(const std::string& folder) {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path() / folder)) {

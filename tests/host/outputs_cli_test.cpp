@@ -61,10 +61,8 @@ std::vector<fs::path> leftovers(const fs::path& folder) {
     return found;
 }
 
-class VantorOutputs : public testing::Test {
+class VantorOutputs : public test::VantorInFolder {
 protected:
-    test::TempDir dir;
-
     void SetUp() override {
         dir.write("p.lfg", authoring::writeLfg(smallPicture(1)));
         const std::vector<authoring::PakMember> members = {
@@ -73,9 +71,6 @@ protected:
         dir.write("kept.txt", bytesOf("keep me"));
     }
 
-    test::Run run(const std::vector<std::string>& args) {
-        return test::runVantor(args, dir.path());
-    }
     fs::path at(const std::string& name) const { return dir.path() / name; }
 
     // Runs a shell script in the folder, with $V the built vantor; the

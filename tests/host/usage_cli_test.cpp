@@ -49,18 +49,7 @@ std::vector<PakMember> members(size_t count) {
     return list;
 }
 
-class VantorUsage : public testing::Test {
-protected:
-    test::TempDir dir;
-
-    test::Run run(const std::vector<std::string>& args) {
-        return test::runVantor(args, dir.path());
-    }
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        dir.write(name, bytes);
-    }
-    bool exists(const std::string& name) { return std::filesystem::exists(dir.path() / name); }
-};
+class VantorUsage : public test::VantorInFolder {};
 
 TEST_F(VantorUsage, MistakesOnTheCommandLineGetOneLineAHintAndStatusTwo) {
     const struct {

@@ -54,19 +54,8 @@ Lf2Image lf2Picture(uint32_t width, uint32_t height, size_t colors, unsigned see
 
 std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
-class VantorCli : public testing::Test {
+class VantorCli : public test::VantorInFolder {
 protected:
-    test::TempDir dir;
-
-    test::Run run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-        return test::runVantor(args, dir.path(), env);
-    }
-    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        return dir.write(name, bytes);
-    }
-    std::vector<uint8_t> read(const std::string& name) { return test::readFile(dir.path() / name); }
-    bool exists(const std::string& name) { return std::filesystem::exists(dir.path() / name); }
-
     host::IndexedImage readPng(const std::string& name) {
         return host::decodeIndexedPng(read(name), name);
     }
