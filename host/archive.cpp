@@ -18,20 +18,21 @@ std::string recordName(const FileInfoRecord& record) {
 
 }  // namespace
 
-Archive::Archive(const Plugin& plugin, const std::filesystem::path& file, DamagedArchive damaged)
-    : plugin_(plugin), file_(file) {
+Archive::Archive(const Plugin& plugin, const std::filesystem::path& file, DamagedArchive damaged,
+                 const std::string& name)
+    : plugin_(plugin), file_(file), name_(name.empty() ? file.string() : name) {
     const std::string path = file.string();
     std::error_code error;
     fileSize_ = std::filesystem::file_size(file, error);
-    if (error) throw Failure(path, "cannot read: " + error.message());
+    if (error) throw Failure(name_, "cannot read: " + error.message());
     if (!fileIsSupported(plugin, file)) {
-        throw Failure(path, "not an archive " + plugin.name() + " can read");
+        throw Failure(name_, "not an archive " + plugin.name() + " can read");
     }
 
     HLOCAL listingHandle = nullptr;
     const int result = plugin.getArchiveInfo(path.c_str(), 0, VANTOR_INPUT_FILE, &listingHandle);
     HandedBlock listing(plugin.blocks, result == 0 ? listingHandle : nullptr);
-    if (result != 0) throw Failure(path, "corrupt " + plugin.formatName() + " archive");
+    if (result != 0) throw Failure(name_, "corrupt " + plugin.formatName() + " archive");
 
     // Records until one that starts with a zero byte, or the block's end.
     const auto bytes = listing.bytes();
@@ -53,7 +54,7 @@ void Archive::setAsideDamagedMembers(DamagedArchive damaged) {
     }
     damage_ = describePakDamage(checked);
     if (!damage_) return;
-    if (damaged == DamagedArchive::refuse) throw Failure(file_.string(), *damage_);
+    if (damaged == DamagedArchive::refuse) throw Failure(name_, *damage_);
     std::vector<ArchiveMember> sound;
     for (size_t i = 0; i < members_.size(); ++i) {
         if (checked[i].sound()) sound.push_back(members_[i]);
@@ -62,7 +63,7 @@ void Archive::setAsideDamagedMembers(DamagedArchive damaged) {
 }
 
 std::string Archive::describe(const ArchiveMember& member) const {
-    return file_.string() + ": " + printableMemberName(member.name);
+    return name_ + ": " + printableMemberName(member.name);
 }
 
 FileInfoRecord Archive::lookUp(const ArchiveMember& member) const {

@@ -29,12 +29,14 @@ class Archive {
 public:
     // Recognises the file with the plug-in (IsSupported on an open handle),
     // which fixes the plug-in's idea of the layout, lists the members and
-    // checks the listing against the file.
+    // checks the listing against the file. Messages call it `name` (by
+    // default its path).
     Archive(const Plugin& plugin, const std::filesystem::path& file,
-            DamagedArchive damaged = DamagedArchive::refuse);
+            DamagedArchive damaged = DamagedArchive::refuse, const std::string& name = {});
 
     const Plugin& plugin() const { return plugin_; }
     const std::filesystem::path& file() const { return file_; }
+    const std::string& name() const { return name_; }
     // The sound members only.
     const std::vector<ArchiveMember>& members() const { return members_; }
     // The problem with the members set aside, if any.
@@ -58,6 +60,7 @@ private:
 
     const Plugin& plugin_;
     std::filesystem::path file_;
+    std::string name_;
     uintmax_t fileSize_ = 0;
     std::vector<ArchiveMember> members_;
     std::optional<std::string> damage_;

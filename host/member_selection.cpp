@@ -67,7 +67,7 @@ std::string listed(const std::vector<std::string>& names) {
 }
 
 Failure noMatch(const Archive& archive, const std::string& name) {
-    const std::string where = archive.file().string() + ": " + printableMemberName(name);
+    const std::string where = archive.name() + ": " + printableMemberName(name);
     if (isPattern(name)) return Failure(where, "no member matches");
     const std::vector<std::string> closest = closestNames(archive, name);
     if (closest.empty()) return Failure(where, "no such member");
@@ -87,7 +87,7 @@ std::vector<const ArchiveMember*> matching(const Archive& archive, const std::st
     if (found.size() > 1 && !isPattern(name)) {
         std::vector<std::string> names;
         for (const ArchiveMember* m : found) names.push_back(m->name);
-        throw Failure(archive.file().string() + ": " + printableMemberName(name),
+        throw Failure(archive.name() + ": " + printableMemberName(name),
                       "matches several members when case is ignored (" + listed(names) +
                           "): give the exact name");
     }

@@ -103,17 +103,20 @@ Picture decode(const Plugin& plugin, const char* buf, intptr_t len, unsigned fla
 
 }  // namespace
 
-PictureSummary summarisePicture(const Plugin& plugin, const std::filesystem::path& file) {
+PictureSummary summarisePicture(const Plugin& plugin, const std::filesystem::path& file,
+                                const std::string& name) {
     PictureInfoRecord record{};
     if (plugin.getPictureInfo(file.string().c_str(), 0, VANTOR_INPUT_FILE, &record) != 0) {
-        throw Failure(file.string(), "corrupt " + plugin.formatName() + " header");
+        throw Failure(name.empty() ? file.string() : name,
+                      "corrupt " + plugin.formatName() + " header");
     }
     return {record.left, record.top, record.width, record.height, record.colorDepth};
 }
 
-Picture decodePictureFile(const Plugin& plugin, const std::filesystem::path& file) {
+Picture decodePictureFile(const Plugin& plugin, const std::filesystem::path& file,
+                          const std::string& name) {
     const std::string path = file.string();
-    return decode(plugin, path.c_str(), 0, VANTOR_INPUT_FILE, path);
+    return decode(plugin, path.c_str(), 0, VANTOR_INPUT_FILE, name.empty() ? path : name);
 }
 
 Picture decodePictureBytes(const Plugin& plugin, std::span<const uint8_t> bytes,

@@ -34,11 +34,14 @@ struct PictureSummary {
     int colorDepth;
 };
 
-// GetPictureInfo with file input.
-PictureSummary summarisePicture(const Plugin& plugin, const std::filesystem::path& file);
+// GetPictureInfo with file input; failures name `name`, by default the file.
+PictureSummary summarisePicture(const Plugin& plugin, const std::filesystem::path& file,
+                                const std::string& name = {});
 
-// GetPictureInfo and GetPicture with file input; failures name the file.
-Picture decodePictureFile(const Plugin& plugin, const std::filesystem::path& file);
+// GetPictureInfo and GetPicture with file input; failures name `name`, by
+// default the file.
+Picture decodePictureFile(const Plugin& plugin, const std::filesystem::path& file,
+                          const std::string& name = {});
 
 // The same with memory input; failures name `name`.
 Picture decodePictureBytes(const Plugin& plugin, std::span<const uint8_t> bytes,

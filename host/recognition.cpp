@@ -99,16 +99,9 @@ const Plugin* recogniseBytes(const std::vector<Plugin>& plugins, PluginKind kind
     return nullptr;
 }
 
-const Plugin& requireArchiveExtractor(const std::vector<Plugin>& plugins,
-                                      const std::filesystem::path& file) {
-    // The archive plug-in reads archives by name, never from memory.
-    if (file == "-") {
-        throw Failure(file.string(),
-                      "archives are not read from standard input: save the archive to a file "
-                      "first");
-    }
-    const Plugin* plugin = recogniseFile(plugins, PluginKind::archive, file);
-    if (plugin == nullptr) throw Failure(file.string(), "not an archive any plug-in recognises");
+const Plugin& requireArchiveExtractor(const std::vector<Plugin>& plugins, const NamedInput& input) {
+    const Plugin* plugin = recogniseFile(plugins, PluginKind::archive, input.path());
+    if (plugin == nullptr) throw Failure(input.name(), "not an archive any plug-in recognises");
     return *plugin;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/plugin.h"
+#include "host/standard_streams.h"
 
 namespace vantor::host {
 
@@ -23,8 +24,7 @@ const Plugin* recogniseBytes(const std::vector<Plugin>& plugins, PluginKind kind
 
 // recogniseFile for the commands that need a plug-in: throws Failure naming
 // the file when none recognises it.
-const Plugin& requireArchiveExtractor(const std::vector<Plugin>& plugins,
-                                      const std::filesystem::path& file);
+const Plugin& requireArchiveExtractor(const std::vector<Plugin>& plugins, const NamedInput& input);
 const Plugin& requirePictureFilter(const std::vector<Plugin>& plugins,
                                    const std::filesystem::path& file);
 

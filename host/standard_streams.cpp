@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <random>
 
+#include "frame/input_file.h"
 #include "frame/picture_source.h"
 #include "host/failure.h"
 #include "host/interruption.h"
@@ -38,27 +41,78 @@ bool outputIsTerminal() { return ::isatty(1) != 0; }
 
 }  // namespace
 
-std::vector<uint8_t> readStandardInput() {
+void readStandardInputInChunks(const std::function<void(const uint8_t*, size_t)>& take,
+                               uint64_t limit, const std::string& limitText) {
 #if defined(_WIN32)
     _setmode(0, _O_BINARY);
 #endif
-    std::vector<uint8_t> bytes;
+    uint64_t total = 0;
     uint8_t chunk[65536];
     for (;;) {
         stopIfInterrupted();
         const long got = readSome(chunk, sizeof chunk);
-        if (got == 0) return bytes;
+        if (got == 0) return;
         if (got < 0) {
             if (errno == EINTR) continue;
             throw Failure(kStandardInputName, std::string("cannot read: ") + std::strerror(errno));
         }
-        if (bytes.size() + static_cast<size_t>(got) > kLimit) {
-            throw Failure(kStandardInputName,
-                          "holds more than 64 MiB, the most the plug-ins read of one picture or "
-                          "member");
-        }
-        bytes.insert(bytes.end(), chunk, chunk + got);
+        total += static_cast<uint64_t>(got);
+        if (total > limit) throw Failure(kStandardInputName, "holds more than " + limitText);
+        take(chunk, static_cast<size_t>(got));
     }
+}
+
+std::vector<uint8_t> readStandardInput() {
+    std::vector<uint8_t> bytes;
+    readStandardInputInChunks(
+        [&](const uint8_t* chunk, size_t count) {
+            bytes.insert(bytes.end(), chunk, chunk + count);
+        },
+        kLimit, "64 MiB, the most the plug-ins read of one picture or member");
+    return bytes;
+}
+
+// The name is private by chance: 64 random bits in the system's temporary
+// folder, made afresh for each run.
+StandardInputCopy::StandardInputCopy() {
+    std::mt19937_64 random{std::random_device{}()};
+    char name[40];
+    std::snprintf(name, sizeof name, "vantor-input-%016llx.tmp",
+                  static_cast<unsigned long long>(random()));
+    std::error_code error;
+    path_ = std::filesystem::temp_directory_path(error) / name;
+    if (error) throw Failure(kStandardInputName, "no temporary folder to copy it into");
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        throw Failure(kStandardInputName,
+                      "cannot copy it into the temporary folder " + path_.parent_path().string());
+    }
+    try {
+        // An archive is read at offsets of up to 2^31 - 1.
+        readStandardInputInChunks(
+            [&](const uint8_t* chunk, size_t count) {
+                out.write(reinterpret_cast<const char*>(chunk),
+                          static_cast<std::streamsize>(count));
+            },
+            uint64_t{kMaxFileOffset} + 1, "2 GiB, the most the archive plug-in reads");
+        out.close();
+        if (!out) throw Failure(kStandardInputName, "cannot copy it into the temporary folder");
+    } catch (...) {
+        out.close();
+        std::filesystem::remove(path_, error);
+        throw;
+    }
+}
+
+StandardInputCopy::~StandardInputCopy() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+}
+
+NamedInput::NamedInput(const std::string& argument) : path_(argument), name_(argument) {
+    if (!isStandardStream(argument)) return;
+    copy_.emplace();
+    name_ = kStandardInputName;
 }
 
 void writeStandardOutput(std::span<const uint8_t> bytes, bool picture) {

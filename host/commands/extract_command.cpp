@@ -172,12 +172,13 @@ int extractToStandardOutput(const Session& session, const ExtractOptions& option
 }  // namespace
 
 int runExtract(const Session& session, const ExtractOptions& options) {
-    const Archive archive(requireArchiveExtractor(session.plugins, options.archive),
-                          options.archive,
-                          options.keepGoing ? DamagedArchive::setAside : DamagedArchive::refuse);
+    const NamedInput input(options.archive);
+    const Archive archive(requireArchiveExtractor(session.plugins, input), input.path(),
+                          options.keepGoing ? DamagedArchive::setAside : DamagedArchive::refuse,
+                          input.name());
     int status = 0;
     if (archive.damage()) {
-        reportFailure(Failure(archive.file().string(), *archive.damage()));
+        reportFailure(Failure(archive.name(), *archive.damage()));
         status = 1;
     }
     const std::vector<ArchiveMember> members = selectMembers(archive, options.members);

@@ -13,8 +13,9 @@ namespace vantor::host {
 
 namespace {
 
-void describePicture(const Plugin& filter, const std::string& name, bool json) {
-    const PictureSummary s = summarisePicture(filter, name);
+void describePicture(const Plugin& filter, const std::filesystem::path& path,
+                     const std::string& name, bool json) {
+    const PictureSummary s = summarisePicture(filter, path, name);
     if (!json) {
         std::printf("%s: %s picture (%s), %dx%d at %d,%d, %d bits per pixel\n", name.c_str(),
                     filter.formatName().c_str(), filter.name().c_str(), s.width, s.height, s.left,
@@ -22,8 +23,8 @@ void describePicture(const Plugin& filter, const std::string& name, bool json) {
         return;
     }
     // The colour count is the palette the filter hands out with the picture.
-    const Picture picture = decodePictureFile(filter, name);
-    const std::string scan = pictureScanOrder(filter, name);
+    const Picture picture = decodePictureFile(filter, path, name);
+    const std::string scan = pictureScanOrder(filter, path);
     std::printf(
         "{\"file\": %s, \"kind\": \"picture\", \"format\": %s, \"plugin\": %s, "
         "\"left\": %d, \"top\": %d, \"width\": %d, \"height\": %d, \"depth\": %d, "
@@ -33,17 +34,22 @@ void describePicture(const Plugin& filter, const std::string& name, bool json) {
         picture.palette.size(), scan.empty() ? "" : (", \"scan\": " + jsonString(scan)).c_str());
 }
 
-void describeArchive(const Plugin& extractor, const std::string& name, bool json) {
-    const Archive archive(extractor, name);
+void describeArchive(const Plugin& extractor, const std::filesystem::path& path,
+                     const std::string& name, bool json) {
+    // A script reads the damage in the object; a person, on its own line.
+    const Archive archive(extractor, path, json ? DamagedArchive::setAside : DamagedArchive::refuse,
+                          name);
     const size_t count = archive.members().size();
-    const std::string layout = archiveLayout(extractor, name);
+    const std::string layout = archiveLayout(extractor, path);
     if (json) {
         std::printf(
             "{\"file\": %s, \"kind\": \"archive\", \"format\": %s, \"plugin\": %s, "
-            "%s\"members\": %zu}\n",
+            "%s\"members\": %zu, \"damage\": %s}\n",
             jsonString(name).c_str(), jsonString(extractor.formatName()).c_str(),
             jsonString(extractor.name()).c_str(),
-            layout.empty() ? "" : ("\"layout\": " + jsonString(layout) + ", ").c_str(), count);
+            layout.empty() ? "" : ("\"layout\": " + jsonString(layout) + ", ").c_str(), count,
+            archive.damage() ? jsonString(*archive.damage()).c_str() : "null");
+        if (archive.damage()) throw Failure(name, *archive.damage());
         return;
     }
     std::printf("%s: %s archive (%s), %s%zu member%s\n", name.c_str(),
@@ -51,16 +57,18 @@ void describeArchive(const Plugin& extractor, const std::string& name, bool json
                 layout.empty() ? "" : (layout + " layout, ").c_str(), count, count == 1 ? "" : "s");
 }
 
-void describe(const Session& session, const std::string& name, bool json) {
+void describe(const Session& session, const std::string& argument, bool json) {
+    const NamedInput input(argument);
+    const std::filesystem::path& path = input.path();
     // Pictures first: their magic is strong, while a plain archive is
     // recognised only by the shape of its directory.
-    if (const Plugin* filter = recogniseFile(session.plugins, PluginKind::picture, name)) {
-        describePicture(*filter, name, json);
+    if (const Plugin* filter = recogniseFile(session.plugins, PluginKind::picture, path)) {
+        describePicture(*filter, path, input.name(), json);
     } else if (const Plugin* extractor =
-                   recogniseFile(session.plugins, PluginKind::archive, name)) {
-        describeArchive(*extractor, name, json);
+                   recogniseFile(session.plugins, PluginKind::archive, path)) {
+        describeArchive(*extractor, path, input.name(), json);
     } else {
-        throw Failure(name, "no plug-in recognises this file");
+        throw Failure(input.name(), "no plug-in recognises this file");
     }
 }
 

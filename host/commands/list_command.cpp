@@ -16,7 +16,7 @@ namespace {
 void printJson(const Archive& archive) {
     const std::string layout = archiveLayout(archive.plugin(), archive.file());
     std::printf("{\"archive\": %s, \"format\": %s, %s\"members\": [",
-                jsonString(archive.file().string()).c_str(),
+                jsonString(archive.name()).c_str(),
                 jsonString(archive.plugin().formatName()).c_str(),
                 layout.empty() ? "" : ("\"layout\": " + jsonString(layout) + ", ").c_str());
     const char* separator = "\n";
@@ -39,16 +39,17 @@ void printTable(const Archive& archive) {
 }  // namespace
 
 int runList(const Session& session, const ListOptions& options) {
-    const Archive archive(requireArchiveExtractor(session.plugins, options.archive),
-                          options.archive,
-                          options.keepGoing ? DamagedArchive::setAside : DamagedArchive::refuse);
+    const NamedInput input(options.archive);
+    const Archive archive(requireArchiveExtractor(session.plugins, input), input.path(),
+                          options.keepGoing ? DamagedArchive::setAside : DamagedArchive::refuse,
+                          input.name());
     if (options.json) {
         printJson(archive);
     } else {
         printTable(archive);
     }
     if (!archive.damage()) return 0;
-    reportFailure(Failure(archive.file().string(), *archive.damage()));
+    reportFailure(Failure(archive.name(), *archive.damage()));
     return 1;
 }
 

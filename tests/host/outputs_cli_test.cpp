@@ -186,7 +186,9 @@ TEST_F(VantorOutputs, FormatFollowsTheOutputsNameUnlessToldOtherwise) {
     }
 }
 
-// `-` as input holds one picture; as output, one picture or one member.
+// `-` as input holds one picture or one archive; as output, one picture or one
+// member. An archive from standard input is copied into the temporary folder
+// for the archive plug-in, and removed again.
 TEST_F(VantorOutputs, DashReadsStandardInputAndWritesStandardOutput) {
     ASSERT_EQ(run({"convert", "p.lfg", "-o", "ref.png"}).status, 0);
     ASSERT_EQ(run({"convert", "p.lfg", "-o", "ref.bmp"}).status, 0);
@@ -203,7 +205,14 @@ TEST_F(VantorOutputs, DashReadsStandardInputAndWritesStandardOutput) {
         {"\"$V\" extract a.pak P.LFG --png -o -", "stdout.bin", "ref/P.png"},
         {"\"$V\" extract a.pak P.LFG -o -", "stdout.bin", "p.lfg.member"},
         {"\"$V\" extract a.pak A.BIN -o - | cat", "stdout.bin", "a.member"},
+        {"cat a.pak | TMPDIR=tmp \"$V\" extract - A.BIN -o -", "stdout.bin", "a.member"},
+        {"TMPDIR=tmp \"$V\" extract - P.LFG --png -o - < a.pak", "stdout.bin", "ref/P.png"},
+        {"TMPDIR=tmp \"$V\" extract - -o from-stdin < a.pak", "from-stdin/A.BIN", "a.member"},
+        {"TMPDIR=tmp \"$V\" info - < p.lfg > stdout.bin", "stdout.bin", "info.txt"},
     };
+    fs::create_directory(at("tmp"));
+    dir.write("info.txt", bytesOf("standard input: LFG picture (ostrin), 16x6 at 0,0, 4 bits per "
+                                  "pixel\n"));
     dir.write("a.member", bytesOf("member a"));
     dir.write("p.lfg.member", authoring::writeLfg(smallPicture(2)));
     for (const auto& p : pipes) {
@@ -215,6 +224,7 @@ TEST_F(VantorOutputs, DashReadsStandardInputAndWritesStandardOutput) {
     }
     EXPECT_FALSE(fs::exists(at("-"))) << "no file is named after the dash";
     EXPECT_EQ(leftovers(dir.path()), std::vector<fs::path>{});
+    EXPECT_TRUE(fs::is_empty(at("tmp"))) << "the copy of standard input is removed";
 
     const struct {
         const char* script;
@@ -228,8 +238,10 @@ TEST_F(VantorOutputs, DashReadsStandardInputAndWritesStandardOutput) {
         {"\"$V\" convert - p.lfg -o out < p.lfg", "vantor: standard input: can only be the one"},
         {"\"$V\" convert p.lfg p.lfg -o -", "vantor: standard output: can take only one picture"},
         {"\"$V\" extract a.pak -o -", "vantor: standard output: takes one member"},
-        {"\"$V\" extract - < a.pak", "vantor: -: archives are not read from standard input"},
-        {"\"$V\" list - < a.pak", "vantor: -: archives are not read from standard input"},
+        {"head -c 100 a.pak | TMPDIR=tmp \"$V\" list -",
+         "vantor: standard input: damaged or truncated archive"},
+        {"TMPDIR=tmp \"$V\" list - < info.txt",
+         "vantor: standard input: not an archive any plug-in recognises"},
     };
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.script);
@@ -238,6 +250,7 @@ TEST_F(VantorOutputs, DashReadsStandardInputAndWritesStandardOutput) {
         EXPECT_EQ(result.err.substr(0, std::strlen(r.message)), r.message) << result.err;
         EXPECT_FALSE(fs::exists(at("big.png")) || fs::exists(at("notes.png")) ||
                      fs::exists(at("out")));
+        EXPECT_TRUE(fs::is_empty(at("tmp")));
     }
 }
 

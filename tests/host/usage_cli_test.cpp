@@ -235,11 +235,16 @@ TEST_F(VantorUsage, InfoAndListTellScriptsEverythingInJson) {
     write("five.lf2", smallLf2(5));
     write("scrambled.pak", authoring::writeScrambledPak(members(11)));
     write("plain.pak", authoring::writePlainPak(members(2)));
+    std::vector<uint8_t> cut = authoring::writePlainPak(members(2));
+    cut.pop_back();  // the last member now runs past the end
+    write("cut.pak", cut);
 
     const auto info = run({"info", "--json", "rows.lfg", "columns.lfg", "five.lf2", "scrambled.pak",
-                           "plain.pak", "missing"});
+                           "plain.pak", "cut.pak", "missing"});
     EXPECT_EQ(info.status, 1);
-    EXPECT_EQ(info.err, "vantor: missing: no such file\n");
+    EXPECT_EQ(info.err,
+              "vantor: cut.pak: damaged or truncated archive (1 of 2 members lie outside the "
+              "file)\nvantor: missing: no such file\n");
     EXPECT_EQ(info.out,
               "{\"file\": \"rows.lfg\", \"kind\": \"picture\", \"format\": \"LFG\", \"plugin\": "
               "\"ostrin\", \"left\": 16, \"top\": 3, \"width\": 8, \"height\": 2, \"depth\": 4, "
@@ -251,9 +256,13 @@ TEST_F(VantorUsage, InfoAndListTellScriptsEverythingInJson) {
               "\"umbrel\", \"left\": 0, \"top\": 0, \"width\": 3, \"height\": 2, \"depth\": 8, "
               "\"colors\": 5}\n"
               "{\"file\": \"scrambled.pak\", \"kind\": \"archive\", \"format\": \"PAK\", "
-              "\"plugin\": \"kavrel\", \"layout\": \"scrambled\", \"members\": 11}\n"
+              "\"plugin\": \"kavrel\", \"layout\": \"scrambled\", \"members\": 11, "
+              "\"damage\": null}\n"
               "{\"file\": \"plain.pak\", \"kind\": \"archive\", \"format\": \"PAK\", \"plugin\": "
-              "\"kavrel\", \"layout\": \"plain\", \"members\": 2}\n");
+              "\"kavrel\", \"layout\": \"plain\", \"members\": 2, \"damage\": null}\n"
+              "{\"file\": \"cut.pak\", \"kind\": \"archive\", \"format\": \"PAK\", \"plugin\": "
+              "\"kavrel\", \"layout\": \"plain\", \"members\": 1, \"damage\": \"damaged or "
+              "truncated archive (1 of 2 members lie outside the file)\"}\n");
 
     for (const char* layout : {"scrambled", "plain"}) {
         const auto list = run({"list", "--json", std::string(layout) + ".pak"});
