@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
     EncodeOptions encode;
     CLI::App* encodeCommand =
         app.add_subcommand("encode", "Make an LFG or LF2 picture from an indexed PNG");
-    encodeCommand->add_option("IMAGE", encode.image, "Indexed (palette) PNG")->required();
+    encodeCommand->add_option("IMAGE", encode.image, "Indexed (palette) PNG, - for standard input")
+        ->required();
     encodeCommand->add_option("-o,--output", encode.output, "OUT.lfg or OUT.lf2")->required();
     encodeCommand
         ->add_option("--scan", encode.scan, "LFG scan order: rows or columns (default: rows)")

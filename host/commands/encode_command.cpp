@@ -10,6 +10,7 @@
 #include "host/output_file.h"
 #include "host/png_codec.h"
 #include "host/progress.h"
+#include "host/standard_streams.h"
 
 namespace vantor::host {
 
@@ -91,7 +92,10 @@ int runEncode(const EncodeOptions& options) {
         throw Failure(options.output, "the output must be named .lfg or .lf2");
     }
     checkWritable(options.output, options.force);
-    const IndexedImage image = decodeIndexedPng(readInputFile(options.image), options.image);
+    const bool fromStandardInput = isStandardStream(options.image);
+    const IndexedImage image =
+        decodeIndexedPng(fromStandardInput ? readStandardInput() : readInputFile(options.image),
+                         fromStandardInput ? kStandardInputName : options.image);
     std::vector<uint8_t> file;
     try {
         file = extension == ".lfg" ? encodeLfg(image, options) : encodeLf2(image, options);

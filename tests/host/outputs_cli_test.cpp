@@ -209,6 +209,7 @@ TEST_F(VantorOutputs, DashReadsStandardInputAndWritesStandardOutput) {
         {"TMPDIR=tmp \"$V\" extract - P.LFG --png -o - < a.pak", "stdout.bin", "ref/P.png"},
         {"TMPDIR=tmp \"$V\" extract - -o from-stdin < a.pak", "from-stdin/A.BIN", "a.member"},
         {"TMPDIR=tmp \"$V\" info - < p.lfg > stdout.bin", "stdout.bin", "info.txt"},
+        {"\"$V\" encode - -o encoded.lfg < ref.png", "encoded.lfg", "p.lfg"},
     };
     fs::create_directory(at("tmp"));
     dir.write("info.txt", bytesOf("standard input: LFG picture (ostrin), 16x6 at 0,0, 4 bits per "
