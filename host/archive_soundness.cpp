@@ -1,7 +1,6 @@
 #include "host/archive_soundness.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "host/archive.h"
 #include "pak/pak_layout.h"
@@ -58,13 +57,6 @@ std::string countOf(size_t count, size_t total) {
 }
 
 }  // namespace
-
-PakLayout pakLayoutOf(const std::filesystem::path& file) {
-    uint8_t magic[sizeof pak::kScrambledMagic] = {};
-    std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(magic), sizeof magic);
-    return std::ranges::equal(magic, pak::kScrambledMagic) ? PakLayout::scrambled
-                                                           : PakLayout::plain;
-}
 
 MemberSoundness checkPakMember(PakLayout layout, const ArchiveMember& member, size_t memberCount,
                                uintmax_t fileSize) {

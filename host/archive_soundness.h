@@ -11,14 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "host/file_header.h"
+
 namespace vantor::host {
 
 struct ArchiveMember;
-
-enum class PakLayout { scrambled, plain };
-
-// The layout by the magic: only the scrambled layout has one.
-PakLayout pakLayoutOf(const std::filesystem::path& file);
 
 struct MemberSoundness {
     bool inside = true;    // in the data area, clear of the header and directory

@@ -22,10 +22,15 @@ std::array<uint8_t, N> headOf(const std::filesystem::path& file) {
 
 }  // namespace
 
+PakLayout pakLayoutOf(const std::filesystem::path& file) {
+    const auto magic = headOf<sizeof pak::kScrambledMagic>(file);
+    return std::ranges::equal(magic, pak::kScrambledMagic) ? PakLayout::scrambled
+                                                           : PakLayout::plain;
+}
+
 std::string archiveLayout(const Plugin& extractor, const std::filesystem::path& file) {
     if (extractor.formatName() != "PAK") return {};
-    const auto magic = headOf<sizeof pak::kScrambledMagic>(file);
-    return std::ranges::equal(magic, pak::kScrambledMagic) ? "scrambled" : "plain";
+    return pakLayoutOf(file) == PakLayout::scrambled ? "scrambled" : "plain";
 }
 
 std::string pictureScanOrder(const Plugin& filter, const std::filesystem::path& file) {

@@ -10,8 +10,12 @@
 
 namespace vantor::host {
 
-// "scrambled" or "plain" for a PAK archive (only the scrambled layout starts
-// with a magic); empty for other formats.
+enum class PakLayout { scrambled, plain };
+
+// A PAK archive's layout by the magic: only the scrambled layout has one.
+PakLayout pakLayoutOf(const std::filesystem::path& file);
+
+// "scrambled" or "plain" for a PAK archive; empty for other formats.
 std::string archiveLayout(const Plugin& extractor, const std::filesystem::path& file);
 
 // "rows" or "columns" for an LFG picture; empty for other formats.
