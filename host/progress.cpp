@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "host/interruption.h"
+#include "host/terminal_text.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -33,7 +34,7 @@ bool isQuiet() { return quietRun; }
 void printErrorLine(const std::string& line) {
     const std::lock_guard hold(terminalLock);
     if (shownProgress != nullptr) shownProgress->erase();
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", printableText(line).c_str());
     std::fflush(stderr);
     if (shownProgress != nullptr) shownProgress->draw();
 }
@@ -55,7 +56,7 @@ Progress::~Progress() {
 void Progress::next(const std::string& name) {
     const std::lock_guard hold(terminalLock);
     ++done_;
-    current_ = name;
+    current_ = printableText(name);
     draw();
 }
 
@@ -63,7 +64,7 @@ void Progress::report(const std::string& line) {
     const std::lock_guard hold(terminalLock);
     if (isQuiet()) return;
     erase();
-    std::printf("%s\n", line.c_str());
+    std::printf("%s\n", printableText(line).c_str());
     if (std::fflush(stdout) != 0 && errno == EPIPE) noteOutputClosed();
     draw();
 }

@@ -1,5 +1,7 @@
 #include "host/usage_error.h"
 
+#include "host/terminal_text.h"
+
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -103,7 +105,7 @@ int reportUsageError(const CLI::App& app, const CLI::ParseError& error,
     }
     const std::string help =
         command != nullptr ? "vantor " + command->get_name() + " --help" : "vantor --help";
-    std::fprintf(stderr, "vantor: %s\nsee '%s'\n", problem.c_str(), help.c_str());
+    std::fprintf(stderr, "vantor: %s\nsee '%s'\n", printableText(problem).c_str(), help.c_str());
     return kUsageErrorStatus;
 }
 

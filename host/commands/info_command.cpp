@@ -8,6 +8,7 @@
 #include "host/json_text.h"
 #include "host/picture.h"
 #include "host/recognition.h"
+#include "host/terminal_text.h"
 
 namespace vantor::host {
 
@@ -17,9 +18,9 @@ void describePicture(const Plugin& filter, const std::filesystem::path& path,
                      const std::string& name, bool json) {
     const PictureSummary s = summarisePicture(filter, path, name);
     if (!json) {
-        std::printf("%s: %s picture (%s), %dx%d at %d,%d, %d bits per pixel\n", name.c_str(),
-                    filter.formatName().c_str(), filter.name().c_str(), s.width, s.height, s.left,
-                    s.top, s.colorDepth);
+        std::printf("%s: %s picture (%s), %dx%d at %d,%d, %d bits per pixel\n",
+                    printableText(name).c_str(), filter.formatName().c_str(), filter.name().c_str(),
+                    s.width, s.height, s.left, s.top, s.colorDepth);
         return;
     }
     // The colour count is the palette the filter hands out with the picture.
@@ -52,7 +53,7 @@ void describeArchive(const Plugin& extractor, const std::filesystem::path& path,
         if (archive.damage()) throw Failure(name, *archive.damage());
         return;
     }
-    std::printf("%s: %s archive (%s), %s%zu member%s\n", name.c_str(),
+    std::printf("%s: %s archive (%s), %s%zu member%s\n", printableText(name).c_str(),
                 extractor.formatName().c_str(), extractor.name().c_str(),
                 layout.empty() ? "" : (layout + " layout, ").c_str(), count, count == 1 ? "" : "s");
 }
