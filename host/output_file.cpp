@@ -195,9 +195,12 @@ void writeOutputFile(const std::filesystem::path& target, std::span<const uint8_
 }
 
 void makeOutputFolder(const std::filesystem::path& folder) {
+    // "link/" would look through the link: the link itself is looked at.
+    std::filesystem::path named = folder;
+    while (!named.has_filename() && named.has_relative_path()) named = named.parent_path();
     std::error_code error;
-    const auto kind = std::filesystem::symlink_status(folder, error).type();
-    if (kind == std::filesystem::file_type::symlink && !std::filesystem::exists(folder, error)) {
+    const auto kind = std::filesystem::symlink_status(named, error).type();
+    if (kind == std::filesystem::file_type::symlink && !std::filesystem::exists(named, error)) {
         throw Failure(folder.string(), "is a symbolic link, not replaced (it leads nowhere)");
     }
     std::filesystem::create_directories(folder, error);
