@@ -3,8 +3,7 @@
 #include <cctype>
 #include <random>
 
-#if defined(_WIN32)
-#else
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,18 +20,16 @@ std::string lowerAscii(std::string text) {
     return text;
 }
 
-std::string upperAscii(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // NAME.EXT as NAME~N.EXT; a name without an extension, or one that is all
 // extension (".profile"), takes ~N at its end.
 std::string numbered(const std::string& name, unsigned n) {
-    const size_t dot = name.rfind('.');
-    const std::string suffix = "~" + std::to_string(n);
-    if (dot == std::string::npos || dot == 0) return name + suffix;
-    return name.substr(0, dot) + suffix + name.substr(dot);
+    size_t stemEnd = name.rfind('.');
+    if (stemEnd == std::string::npos || stemEnd == 0) stemEnd = name.size();
+    std::string result(name, 0, stemEnd);
+    result += '~';
+    result += std::to_string(n);
+    result.append(name, stemEnd);
+    return result;
 }
 
 // One spelling for every way of naming the same folder.
@@ -50,6 +47,15 @@ fs::path folderKey(const fs::path& folder) {
 // treat every folder as ignoring it: at worst a name gets ~N it did not need.
 bool folderIgnoresCase(const fs::path&) { return true; }
 #else
+namespace {
+
+std::string upperAscii(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
 bool folderIgnoresCase(const fs::path& folder) {
     static std::mt19937_64 random{std::random_device{}()};
     // Letters only, so that the probe's name changes with case throughout.
