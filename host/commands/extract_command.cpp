@@ -58,8 +58,9 @@ public:
                     ? nullptr
                     : recogniseBytes(session_.plugins, PluginKind::picture, member.name, bytes);
             if (filter == nullptr) {
-                return
-                    [this, stored, bytes = std::move(bytes)] { return writeLater(stored, bytes); };
+                return [this, stored, bytes = std::move(bytes)]() mutable {
+                    return writeLater(stored, std::move(bytes));
+                };
             }
             return [this, filter, label = archive_.describe(member), target = pictureName(member),
                     stored, bytes = std::move(bytes)]() mutable {
