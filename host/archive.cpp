@@ -98,17 +98,4 @@ std::vector<uint8_t> Archive::extractToMemory(const ArchiveMember& member) const
     return std::vector<uint8_t>(block.bytes().begin(), block.bytes().end());
 }
 
-void Archive::extractToFolder(const ArchiveMember& member,
-                              const std::filesystem::path& folder) const {
-    const FileInfoRecord record = lookUp(member);
-    // The plug-in joins the folder and the name as they are: the folder must
-    // end with a separator.
-    std::string destination = (folder / "").string();
-    const std::string path = file_.string();
-    if (plugin_.getFile(path.c_str(), record.position, destination.data(), VANTOR_INPUT_FILE,
-                        nullptr, 0) != 0) {
-        throw Failure(describe(member), "the archive plug-in could not extract it");
-    }
-}
-
 }  // namespace vantor::host

@@ -42,12 +42,10 @@ public:
     // The problem with the members set aside, if any.
     const std::optional<std::string>& damage() const { return damage_; }
 
-    // GetFileInfo then GetFile with memory output.
+    // GetFileInfo then GetFile with memory output. The host writes every
+    // member itself: the plug-in's file output joins folder and name under a
+    // short path limit and leaves a partial file when the disk fills.
     std::vector<uint8_t> extractToMemory(const ArchiveMember& member) const;
-
-    // GetFileInfo then GetFile with file output: the plug-in writes
-    // folder/NAME itself.
-    void extractToFolder(const ArchiveMember& member, const std::filesystem::path& folder) const;
 
     // "ARCHIVE: MEMBER" for messages, the member name made printable.
     std::string describe(const ArchiveMember& member) const;

@@ -23,4 +23,9 @@ void moveIntoPlace(const std::filesystem::path& finished, const std::filesystem:
 // replaced, or is not a regular file.
 void checkWritable(const std::filesystem::path& target, bool overwrite);
 
+// Makes the output folder and the folders above it where missing. A symbolic
+// link to a folder is followed; one that leads nowhere is refused rather than
+// created through.
+void makeOutputFolder(const std::filesystem::path& folder);
+
 }  // namespace vantor::host

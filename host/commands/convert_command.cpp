@@ -8,6 +8,7 @@
 #include "host/interruption.h"
 #include "host/ordered_tasks.h"
 #include "host/output_file.h"
+#include "host/output_names.h"
 #include "host/picture.h"
 #include "host/png_codec.h"
 #include "host/progress.h"
@@ -83,20 +84,32 @@ Destination destinationOf(const ConvertOptions& options) {
     if (!several && output.has_filename() && !fs::is_directory(output)) {
         return Destination::toFile(chosen, output);
     }
-    std::error_code error;
-    fs::create_directories(output, error);
-    if (error || !fs::is_directory(output)) {
-        throw Failure(options.output, "cannot be the output folder: " +
-                                          (error ? error.message() : "it is not a folder"));
-    }
+    makeOutputFolder(output);
     return Destination::toFolder(chosen, output);
 }
 
-fs::path targetFor(const Destination& destination, const fs::path& input) {
-    if (!destination.file.empty()) return destination.file;
-    fs::path named = input.filename();
-    named.replace_extension("." + destination.format);
-    return (destination.folder.empty() ? input.parent_path() : destination.folder) / named;
+// Each input's output, settled for all of them before any is written: T.LFG
+// becomes T.png, unless another input of the run took that name (a/T.LFG and
+// b/T.LFG into one folder, or T.LFG and t.lfg where the folder ignores case):
+// then T.LFG.png, then T~2.png.
+std::vector<OutputName> targetsFor(const Destination& destination,
+                                   const std::vector<std::string>& inputs) {
+    std::vector<OutputName> targets;
+    OutputNames names;
+    for (const std::string& input : inputs) {
+        if (destination.standardOutput) {
+            targets.push_back({});
+        } else if (!destination.file.empty()) {
+            targets.push_back({destination.file, std::nullopt});
+        } else {
+            const fs::path from = input;
+            const std::string extension = "." + destination.format;
+            targets.push_back(names.claim(
+                destination.folder.empty() ? from.parent_path() : destination.folder,
+                {from.stem().string() + extension, from.filename().string() + extension}, input));
+        }
+    }
+    return targets;
 }
 
 Picture decodeStandardInput(const Session& session, const std::vector<uint8_t>& bytes) {
@@ -111,9 +124,9 @@ Picture decodeStandardInput(const Session& session, const std::vector<uint8_t>& 
 // and reporting it are left to the calling thread, in the order of the inputs.
 OrderedTasks::Finish convert(const Session& session, const ConvertOptions& options,
                              const Destination& destination, const std::string& input,
-                             const std::vector<uint8_t>& standardInput, Progress& progress) {
-    const fs::path target = targetFor(destination, input);
-    if (!destination.standardOutput) checkWritable(target, options.force);
+                             const OutputName& target, const std::vector<uint8_t>& standardInput,
+                             Progress& progress) {
+    if (!destination.standardOutput) checkWritable(target.path, options.force);
     const Picture picture = [&] {
         if (isStandardStream(input)) return decodeStandardInput(session, standardInput);
         const Plugin& filter = requirePictureFilter(session.plugins, input);
@@ -129,8 +142,9 @@ OrderedTasks::Finish convert(const Session& session, const ConvertOptions& optio
     }
     return [&options, &progress, target, bytes = std::move(bytes)] {
         stopIfInterrupted();
-        writeOutputFile(target, bytes, options.force);
-        progress.report(target.string());
+        writeOutputFile(target.path, bytes, options.force);
+        if (target.renamed) printErrorLine("vantor: " + *target.renamed);
+        progress.report(target.path.string());
     };
 }
 
@@ -146,6 +160,7 @@ int runConvert(const Session& session, const ConvertOptions& options) {
         throw Failure(kStandardInputName, "has no name to write beside: give -o FILE, or -o -");
     }
     const Destination destination = destinationOf(options);
+    const std::vector<OutputName> targets = targetsFor(destination, options.pictures);
     const std::vector<uint8_t> standardInput =
         readsStandardInput ? readStandardInput() : std::vector<uint8_t>{};
 
@@ -155,11 +170,12 @@ int runConvert(const Session& session, const ConvertOptions& options) {
         reportFailure(failure);
         status = 1;
     });
-    for (const std::string& input : options.pictures) {
+    for (size_t i = 0; i < options.pictures.size(); ++i) {
         stopIfInterrupted();
+        const std::string& input = options.pictures[i];
         progress.next(input);
-        tasks.add([&, input] {
-            return convert(session, options, destination, input, standardInput, progress);
+        tasks.add([&, input, target = targets[i]] {
+            return convert(session, options, destination, input, target, standardInput, progress);
         });
     }
     tasks.finishAll();

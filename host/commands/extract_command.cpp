@@ -1,6 +1,5 @@
 #include <cstdio>
-#include <random>
-#include <set>
+#include <map>
 
 #include "host/archive.h"
 #include "host/bmp_codec.h"
@@ -12,6 +11,7 @@
 #include "host/member_selection.h"
 #include "host/ordered_tasks.h"
 #include "host/output_file.h"
+#include "host/output_names.h"
 #include "host/picture.h"
 #include "host/png_codec.h"
 #include "host/progress.h"
@@ -23,44 +23,24 @@ namespace vantor::host {
 
 namespace {
 
-// A private folder inside the output folder where the archive plug-in writes
-// members; each is moved into place once complete, so a failed extraction
-// leaves no partial file behind.
-class StagingFolder {
-public:
-    explicit StagingFolder(const std::filesystem::path& parent) {
-        std::mt19937_64 random{std::random_device{}()};
-        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            auto candidate = parent / (".vantor-extract-" + std::to_string(random() % 1000000000));
-            std::error_code error;
-            if (std::filesystem::create_directory(candidate, error)) path_ = candidate;
-            if (error && error != std::errc::file_exists)
-                throw Failure(parent.string(), fileProblem(error));
-        }
-        if (path_.empty()) throw Failure(parent.string(), "cannot create a working folder");
-    }
-    ~StagingFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    StagingFolder(const StagingFolder&) = delete;
-    StagingFolder& operator=(const StagingFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 class Extraction {
 public:
+    // Every member's own name is claimed first, in the archive's order, so
+    // that a member written as stored keeps its name whatever comes after it
+    // and a picture's output name gives way to it (a member title.png and a
+    // picture TITLE.LFG: TITLE.LFG.png).
     Extraction(const Session& session, const ExtractOptions& options, const Archive& archive,
-               Progress& progress)
+               const std::vector<ArchiveMember>& members, Progress& progress)
         : session_(session),
           options_(options),
           archive_(archive),
           progress_(progress),
-          folder_(options.outputDir),
-          staging_(folder_) {}
+          folder_(options.outputDir) {
+        for (const ArchiveMember& member : members) {
+            if (!pak::isSafeMemberName(member.name.c_str(), member.name.size())) continue;
+            storedNames_.emplace(&member, names_.claim(folder_, {member.name}, owner(member)));
+        }
+    }
 
     // The archive's calls happen here, on the calling thread and in order;
     // the task returned decodes and encodes a picture on a worker thread.
@@ -71,18 +51,19 @@ public:
             if (!pak::isSafeMemberName(member.name.c_str(), member.name.size())) {
                 throw Failure(archive_.describe(member), "unsafe member name, not extracted");
             }
-            if (options_.pictures == PictureOutput::asStored) return extractAsStored(member);
+            const OutputName& stored = storedNames_.at(&member);
             std::vector<uint8_t> bytes = archive_.extractToMemory(member);
             const Plugin* filter =
-                recogniseBytes(session_.plugins, PluginKind::picture, member.name, bytes);
+                options_.pictures == PictureOutput::asStored
+                    ? nullptr
+                    : recogniseBytes(session_.plugins, PluginKind::picture, member.name, bytes);
             if (filter == nullptr) {
-                return [this, target = folder_ / member.name, bytes = std::move(bytes)] {
-                    return writeLater(target, bytes);
+                return [this, stored, bytes = std::move(bytes)]() mutable {
+                    return writeLater(stored, std::move(bytes));
                 };
             }
-            return [this, filter, label = archive_.describe(member),
-                    target = folder_ / pictureName(member), stored = folder_ / member.name,
-                    bytes = std::move(bytes)]() mutable {
+            return [this, filter, label = archive_.describe(member), target = pictureName(member),
+                    stored, bytes = std::move(bytes)]() mutable {
                 try {
                     const Picture picture = decodePictureBytes(*filter, bytes, label);
                     return writeLater(target, options_.pictures == PictureOutput::png
@@ -100,51 +81,49 @@ public:
     }
 
 private:
-    // Run on the calling thread: with stored members nothing runs on workers.
-    OrderedTasks::Task extractAsStored(const ArchiveMember& member) {
-        const auto target = folder_ / member.name;
-        archive_.extractToFolder(member, staging_.path());
-        moveIntoPlace(staging_.path() / member.name, target, options_.force);
-        return [this, target] { return OrderedTasks::Finish([this, target] { report(target); }); };
-    }
+    std::string owner(const ArchiveMember& member) const { return archive_.describe(member); }
 
-    // TITLE.LFG becomes TITLE.png, unless another member took that name.
-    std::string pictureName(const ArchiveMember& member) {
+    // TITLE.LFG becomes TITLE.png, unless another output of the run took
+    // that name: then TITLE.LFG.png.
+    OutputName pictureName(const ArchiveMember& member) {
         const std::string extension = options_.pictures == PictureOutput::png ? ".png" : ".bmp";
-        std::string name = std::filesystem::path(member.name).stem().string() + extension;
-        if (!pictureNames_.insert(name).second) name = member.name + extension;
-        return name;
+        return names_.claim(folder_,
+                            {std::filesystem::path(member.name).stem().string() + extension,
+                             member.name + extension},
+                            owner(member));
     }
 
-    OrderedTasks::Finish writeLater(const std::filesystem::path& target,
-                                    std::vector<uint8_t> bytes) {
+    OrderedTasks::Finish writeLater(const OutputName& target, std::vector<uint8_t> bytes) {
         return [this, target, bytes = std::move(bytes)] {
             stopIfInterrupted();
-            writeOutputFile(target, bytes, options_.force);
+            writeOutputFile(target.path, bytes, options_.force);
             report(target);
         };
     }
 
     // A picture that does not decode is not lost: its stored bytes are
     // written under its own name, and the run still fails.
-    OrderedTasks::Finish keepAsStored(const std::filesystem::path& target,
-                                      std::vector<uint8_t> bytes, const std::string& problem) {
+    OrderedTasks::Finish keepAsStored(const OutputName& target, std::vector<uint8_t> bytes,
+                                      const std::string& problem) {
         return [this, target, bytes = std::move(bytes), problem] {
-            writeOutputFile(target, bytes, options_.force);
+            writeOutputFile(target.path, bytes, options_.force);
             report(target);
-            throw Failure("", problem + "; written as stored to " + target.string());
+            throw Failure("", problem + "; written as stored to " + target.path.string());
         };
     }
 
-    void report(const std::filesystem::path& target) { progress_.report(target.string()); }
+    void report(const OutputName& target) {
+        if (target.renamed) printErrorLine("vantor: " + *target.renamed);
+        progress_.report(target.path.string());
+    }
 
     const Session& session_;
     const ExtractOptions& options_;
     const Archive& archive_;
     Progress& progress_;
     std::filesystem::path folder_;
-    StagingFolder staging_;
-    std::set<std::string> pictureNames_;
+    OutputNames names_;
+    std::map<const ArchiveMember*, OutputName> storedNames_;
 };
 
 // -o -: the one member to standard output, as stored, or as a picture with
@@ -185,12 +164,10 @@ int runExtract(const Session& session, const ExtractOptions& options) {
     if (isStandardStream(options.outputDir)) {
         return extractToStandardOutput(session, options, archive, members);
     }
-    std::error_code error;
-    std::filesystem::create_directories(options.outputDir, error);
-    if (error) throw Failure(options.outputDir, "cannot create the folder: " + error.message());
+    makeOutputFolder(options.outputDir);
 
     Progress progress("extracting", members.size());
-    Extraction extraction(session, options, archive, progress);
+    Extraction extraction(session, options, archive, members, progress);
     const bool decodesPictures = options.pictures != PictureOutput::asStored;
     OrderedTasks tasks(decodesPictures ? options.jobs : 1, [&](const std::exception& failure) {
         reportFailure(failure);
