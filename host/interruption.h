@@ -1,8 +1,9 @@
 // Ending a run early and cleanly: Ctrl-C, a termination request, or a reader
 // that went away (`vantor extract … | head -1`). The signal handlers only
 // note what happened; the commands look between items and stop by throwing
-// Interruption, so that what is in flight (staging folders, temporary files)
-// is removed on the way out and nothing is left at a partial size.
+// Interruption, so that what is in flight (temporary files, the copy of
+// standard input) is removed on the way out and nothing is left at a partial
+// size.
 #pragma once
 
 namespace vantor::host {
