@@ -5,6 +5,7 @@
 #include <string>
 
 #include "authoring/append_layout.h"
+#include "authoring/format_checks.h"
 #include "authoring/ring_window_encoder.h"
 #include "lf2/lf2_header.h"
 
@@ -19,13 +20,9 @@ void require(bool ok, const std::string& what) {
 }
 
 void validate(const Lf2Image& image) {
-    require(image.palette.size() <= 256, "more than 256 palette colours");
-    require(image.left <= 0xFFFF && image.top <= 0xFFFF, "left or top beyond 65535");
-    require(image.width > 0 && image.width <= 0xFFFF, "width must be 1 to 65535");
-    require(image.height > 0 && image.height <= 0xFFFF, "height must be 1 to 65535");
-    // The decoder allocates (W + 3) × H bytes and refuses what exceeds 32 bits.
-    require((uint64_t{image.width} + 3) * image.height <= UINT32_MAX,
-            "(width + 3) × height beyond 32 bits");
+    require(image.palette.size() <= lf2::kMaxColors, "more than 256 palette colours");
+    if (const auto problem = lf2GeometryProblem(image.left, image.top, image.width, image.height))
+        throw std::invalid_argument(*problem);
     require(image.pixels.size() == size_t{image.width} * image.height,
             "pixel count does not match width × height");
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "authoring/append_layout.h"
+#include "authoring/format_checks.h"
 #include "authoring/ring_window_encoder.h"
 #include "lfg/lfg_header.h"
 
@@ -16,12 +17,11 @@ void require(bool ok, const std::string& what) {
     if (!ok) throw std::invalid_argument("LFG: " + what);
 }
 
+// Geometry first: a picture too large to make is refused before its pixels
+// are looked at.
 void validate(const LfgImage& image) {
-    require(image.width > 0 && image.width % 8 == 0, "width must be a positive multiple of 8");
-    require(image.height > 0, "height must be positive");
-    require(image.left % 8 == 0, "left must be a multiple of 8");
-    require(image.left / 8 + image.width / 8 - 1 <= 0xFFFF, "left + width beyond 524288 pixels");
-    require(image.top + image.height - 1 <= 0xFFFF, "top + height beyond 65536 rows");
+    if (const auto problem = lfgGeometryProblem(image.left, image.top, image.width, image.height))
+        throw std::invalid_argument(*problem);
     require(image.pixels.size() == size_t{image.width} * image.height,
             "pixel count does not match width × height");
     require(std::all_of(image.pixels.begin(), image.pixels.end(), [](uint8_t p) { return p < 16; }),

@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "authoring/append_layout.h"
+#include "authoring/format_checks.h"
+#include "frame/format_limits.h"
 #include "pak/pak_layout.h"
 
 namespace vantor::authoring {
@@ -36,6 +38,22 @@ std::vector<uint32_t> appendMembers(std::vector<uint8_t>& out, std::span<const P
         out.insert(out.end(), member.bytes.begin(), member.bytes.end());
     }
     return positions;
+}
+
+// What extraction refuses of a member, and what the plug-in cannot reach of
+// the archive, settled from the sizes before any byte is copied.
+void checkExtractable(std::span<const PakMember> members, uint64_t overhead, MemberChecks checks) {
+    if (checks != MemberChecks::extractable) return;
+    uint64_t total = overhead;
+    for (const PakMember& member : members) {
+        if (const auto problem = memberNameProblem(member.name))
+            throw std::invalid_argument(*problem);
+        if (const auto problem = memberSizeProblem(member.bytes.size()))
+            throw std::invalid_argument("member \"" + member.name + "\" is " + *problem);
+        total += member.bytes.size();
+    }
+    require(total <= limits::kMaxArchiveBytes,
+            "the archive would be larger than the 2 GiB the archive plug-in reads");
 }
 
 void scramble(uint8_t* bytes, size_t count, const PakKey& key) {
@@ -89,13 +107,16 @@ PlainEntry plainEntry(const std::string& name, uint32_t position, size_t size) {
 }  // namespace
 
 std::vector<uint8_t> writeScrambledPak(std::span<const PakMember> members,
-                                       std::optional<PakKey> key) {
-    require(members.empty() || members.size() >= 11,
+                                       std::optional<PakKey> key, MemberChecks checks) {
+    require(members.empty() || members.size() >= limits::kMinKeyedEntries,
             "a scrambled archive needs no members or at least 11: fewer entries cannot carry "
             "the key");
-    require(members.size() <= 0xFFFF, "a scrambled archive holds at most 65535 members");
+    require(members.size() <= limits::kMaxScrambledEntries,
+            "a scrambled archive holds at most 65535 members");
     std::vector<ScrambledEntry> directory;
     for (const PakMember& member : members) directory.push_back(scrambledEntry(member.name));
+    checkExtractable(members, sizeof(ScrambledHead) + members.size() * sizeof(ScrambledEntry),
+                     checks);
     const PakKey chosen = key ? *key : randomKey();
 
     std::vector<uint8_t> out;
@@ -116,7 +137,7 @@ std::vector<uint8_t> writeScrambledPak(std::span<const PakMember> members,
     return out;
 }
 
-std::vector<uint8_t> writePlainPak(std::span<const PakMember> members) {
+std::vector<uint8_t> writePlainPak(std::span<const PakMember> members, MemberChecks checks) {
     require(!members.empty() && members.size() <= pak::kMaxPlainEntries,
             "a plain archive holds 1 to 1024 members: recognition refuses other counts");
     for (size_t i = 0; i < members.size(); ++i) {
@@ -124,6 +145,7 @@ std::vector<uint8_t> writePlainPak(std::span<const PakMember> members) {
     }
 
     const size_t membersStart = sizeof(PlainHead) + members.size() * sizeof(PlainEntry);
+    checkExtractable(members, membersStart, checks);
     std::vector<uint8_t> out(membersStart);
     const std::vector<uint32_t> positions = appendMembers(out, members);
 

@@ -18,6 +18,12 @@ struct PakMember {
 
 using PakKey = std::array<uint8_t, 11>;
 
+// What the writers let through. By default only archives whose every member
+// the archive plug-in lists and extracts again, and which it reads whole
+// (at most 2 GiB). Tests of hostile archives ask for members it lists but
+// refuses to extract: unsafe names, sizes over 64 MiB.
+enum class MemberChecks { extractable, listable };
+
 // Header, the members in order, then the directory, everything scrambled with
 // key (a random one when none is given). Names are given as the listing
 // shows them: "NAME.EXT" with 1 to 8 name characters and no space among them,
@@ -26,13 +32,15 @@ using PakKey = std::array<uint8_t, 11>;
 // are not, as their directory is too short to carry the key. Throws
 // std::invalid_argument for what the reader could not read back.
 std::vector<uint8_t> writeScrambledPak(std::span<const PakMember> members,
-                                       std::optional<PakKey> key = {});
+                                       std::optional<PakKey> key = {},
+                                       MemberChecks checks = MemberChecks::extractable);
 
 // Entry count, directory, then the members in order, nothing scrambled.
 // 1 to 1024 members (the count recognition accepts); names of 1 to 15 bytes
 // (the listing keeps 15), and in the first 72 entries, which recognition
 // examines, 5 to 15 of '.', letters and digits. Throws std::invalid_argument
 // for what the reader could not read back.
-std::vector<uint8_t> writePlainPak(std::span<const PakMember> members);
+std::vector<uint8_t> writePlainPak(std::span<const PakMember> members,
+                                   MemberChecks checks = MemberChecks::extractable);
 
 }  // namespace vantor::authoring

@@ -3,13 +3,14 @@
 // class.
 #pragma once
 
+#include "frame/format_limits.h"
 #include "frame/platform.h"
 #include "frame/status.h"
 
 namespace vantor {
 
 // _llseek takes a signed 32-bit offset: no byte beyond this one can be reached.
-constexpr uint32_t kMaxFileOffset = 0x7FFFFFFF;
+constexpr uint32_t kMaxFileOffset = limits::kMaxFileOffset;
 
 class InputFile {
 public:

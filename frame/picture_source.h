@@ -2,6 +2,7 @@
 // named by path.
 #pragma once
 
+#include "frame/format_limits.h"
 #include "frame/movable_block.h"
 #include "frame/status.h"
 
@@ -12,7 +13,7 @@ namespace vantor {
 // picture approaches (a 640×480 picture's stream cannot exceed 350 KB) that
 // still keeps a mistaken path, such as a disk image, from being swallowed by
 // the host.
-constexpr uint32_t kMaxPictureFileBytes = 64u << 20;
+constexpr uint32_t kMaxPictureFileBytes = limits::kMaxPictureFileBytes;
 
 struct ByteSpan {
     const uint8_t* bytes = nullptr;

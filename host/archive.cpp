@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "frame/format_limits.h"
 #include "host/archive_soundness.h"
 #include "host/failure.h"
 #include "host/handed_block.h"
@@ -69,6 +70,10 @@ std::string Archive::describe(const ArchiveMember& member) const {
 FileInfoRecord Archive::lookUp(const ArchiveMember& member) const {
     if (uint64_t{member.position} + member.size > fileSize_) {
         throw Failure(describe(member), "runs past the end of the archive");
+    }
+    // The plug-in refuses these without saying why.
+    if (member.size > limits::kMaxMemberBytes) {
+        throw Failure(describe(member), "larger than the 64 MiB limit");
     }
     FileInfoRecord record{};
     const std::string path = file_.string();

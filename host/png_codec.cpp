@@ -21,6 +21,23 @@ void check(int error, const std::string& name, const char* doing) {
     if (error != 0) throw Failure(name, std::string(doing) + ": " + spng_strerror(error));
 }
 
+// Ancillary chunks the decoder keeps (text, profiles) may take no more than
+// this; none is ever larger than the file.
+constexpr size_t kMaxCachedChunkBytes = 4u << 20;
+
+// A decoder reading `file`, refusing pictures wider or taller than `most`
+// and chunks beyond the file's own size.
+Context decoderFor(std::span<const uint8_t> file, const std::string& name, PngSize most) {
+    Context ctx(spng_ctx_new(0));
+    if (!ctx) throw Failure(name, "out of memory");
+    spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_ERROR);
+    check(spng_set_image_limits(ctx.get(), most.width, most.height), name, "setting up");
+    check(spng_set_chunk_limits(ctx.get(), std::max<size_t>(file.size(), 1), kMaxCachedChunkBytes),
+          name, "setting up");
+    check(spng_set_png_buffer(ctx.get(), file.data(), file.size()), name, "not a PNG file");
+    return ctx;
+}
+
 // Rows top-down, each packed at the picture's bit depth as PNG wants them:
 // the DIB's rows in the other order, without their pad.
 std::vector<uint8_t> pngRows(const Picture& picture) {
@@ -95,14 +112,23 @@ std::vector<uint8_t> encodePng(const Picture& picture, int compressionLevel) {
     return std::vector<uint8_t>(bytes, bytes + size);
 }
 
-IndexedImage decodeIndexedPng(std::span<const uint8_t> file, const std::string& name) {
-    Context ctx(spng_ctx_new(0));
-    if (!ctx) throw Failure(name, "out of memory");
-    spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_ERROR);
-    check(spng_set_png_buffer(ctx.get(), file.data(), file.size()), name, "not a PNG file");
-
+PngSize readPngSize(std::span<const uint8_t> file, const std::string& name) {
+    const Context ctx = decoderFor(file, name, {kMaxPngSide, kMaxPngSide});
     spng_ihdr ihdr{};
     check(spng_get_ihdr(ctx.get(), &ihdr), name, "not a PNG file");
+    return {ihdr.width, ihdr.height};
+}
+
+IndexedImage decodeIndexedPng(std::span<const uint8_t> file, const std::string& name,
+                              PngSize most) {
+    const Context ctx = decoderFor(file, name, most);
+    spng_ihdr ihdr{};
+    const int headerError = spng_get_ihdr(ctx.get(), &ihdr);
+    if (headerError == SPNG_EUSER_WIDTH || headerError == SPNG_EUSER_HEIGHT) {
+        throw Failure(name, "larger than " + std::to_string(most.width) + " x " +
+                                std::to_string(most.height) + " pixels, the most taken here");
+    }
+    check(headerError, name, "not a PNG file");
     if (ihdr.color_type != SPNG_COLOR_TYPE_INDEXED) {
         throw Failure(name,
                       "not an indexed (palette) PNG; convert it to at most 256 colours first");

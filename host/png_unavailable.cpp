@@ -15,7 +15,9 @@ namespace {
 
 std::vector<uint8_t> encodePng(const Picture&, int) { unavailable("PNG encoder"); }
 
-IndexedImage decodeIndexedPng(std::span<const uint8_t>, const std::string& name) {
+PngSize readPngSize(std::span<const uint8_t>, const std::string& name) { unavailable(name); }
+
+IndexedImage decodeIndexedPng(std::span<const uint8_t>, const std::string& name, PngSize) {
     unavailable(name);
 }
 

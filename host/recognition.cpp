@@ -29,7 +29,9 @@ public:
         handle_ = OpenFile(file.string().c_str(), &of, OF_READ);
         open_ = handle_ != HFILE_ERROR;
 #else
-        handle_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        // Not waiting for a writer: a FIFO put in place after the check must
+        // not hang the run.
+        handle_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         open_ = handle_ >= 0;
         if (!open_) throw Failure(file.string(), openProblem(errno));
 #endif
@@ -76,12 +78,18 @@ std::vector<const Plugin*> candidates(const std::vector<Plugin>& plugins, Plugin
 }  // namespace
 
 const Plugin* recogniseFile(const std::vector<Plugin>& plugins, PluginKind kind,
-                            const std::filesystem::path& file) {
-    if (std::filesystem::is_directory(file)) throw Failure(file.string(), "is a folder");
-    if (!std::filesystem::exists(file)) throw Failure(file.string(), "no such file");
+                            const std::filesystem::path& file, const std::string& name) {
+    const std::string shownName = name.empty() ? file.string() : name;
+    requireRegularFile(file, shownName);
     RecognitionHandle handle(file);
     for (const Plugin* plugin : candidates(plugins, kind, file.filename().string())) {
-        if (plugin->isSupported(file.string().c_str(), handle.rewound()) != 0) return plugin;
+        if (plugin->isSupported(file.string().c_str(), handle.rewound()) != 0) {
+            // The plug-in would refuse the rest: said here, with the reason.
+            requireAtMost(
+                file, shownName,
+                kind == PluginKind::picture ? kMaxPictureInputBytes : kMaxArchiveInputBytes);
+            return plugin;
+        }
     }
     return nullptr;
 }
@@ -100,7 +108,7 @@ const Plugin* recogniseBytes(const std::vector<Plugin>& plugins, PluginKind kind
 }
 
 const Plugin& requireArchiveExtractor(const std::vector<Plugin>& plugins, const NamedInput& input) {
-    const Plugin* plugin = recogniseFile(plugins, PluginKind::archive, input.path());
+    const Plugin* plugin = recogniseFile(plugins, PluginKind::archive, input.path(), input.name());
     if (plugin == nullptr) throw Failure(input.name(), "not an archive any plug-in recognises");
     return *plugin;
 }

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <random>
 
-#include "frame/input_file.h"
+#include "frame/format_limits.h"
 #include "frame/picture_source.h"
 #include "host/failure.h"
 #include "host/interruption.h"
@@ -88,13 +88,12 @@ StandardInputCopy::StandardInputCopy() {
                       "cannot copy it into the temporary folder " + path_.parent_path().string());
     }
     try {
-        // An archive is read at offsets of up to 2^31 - 1.
         readStandardInputInChunks(
             [&](const uint8_t* chunk, size_t count) {
                 out.write(reinterpret_cast<const char*>(chunk),
                           static_cast<std::streamsize>(count));
             },
-            uint64_t{kMaxFileOffset} + 1, "2 GiB, the most the archive plug-in reads");
+            limits::kMaxArchiveBytes, "2 GiB, the most the archive plug-in reads");
         out.close();
         if (!out) throw Failure(kStandardInputName, "cannot copy it into the temporary folder");
     } catch (...) {

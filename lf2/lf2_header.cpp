@@ -7,7 +7,7 @@ namespace vantor::lf2 {
 namespace {
 
 uint64_t pixelBlockSize64(const Header& header) {
-    return (static_cast<uint64_t>(header.width) + 3) * header.height;
+    return limits::lf2PixelBlockBytes(header.width, header.height);
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ Header parseHeader(const uint8_t* bytes) {
 
 Status checkGeometry(const Header& header) {
     if (header.width == 0 || header.height == 0) return Status::badGeometry;
-    if (pixelBlockSize64(header) > UINT32_MAX) return Status::badGeometry;
+    if (pixelBlockSize64(header) > limits::kMaxLf2PixelBlockBytes) return Status::badGeometry;
     return Status::ok;
 }
 

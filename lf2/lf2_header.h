@@ -11,6 +11,7 @@
 #pragma once
 
 #include "frame/byte_layout.h"
+#include "frame/format_limits.h"
 #include "frame/recognition_head.h"
 #include "frame/status.h"
 
@@ -54,7 +55,7 @@ constexpr size_t kPaletteOffset = sizeof(HeaderLayout);
 constexpr uint32_t kSummaryBytes = sizeof(HeaderLayout);
 // An 8-bit DIB has no use for more; larger counts still size the palette in
 // the file, so the stream is found behind all of it.
-constexpr uint32_t kMaxColors = 256;
+constexpr uint32_t kMaxColors = limits::kMaxLf2Colors;
 
 struct Header {
     uint32_t left;

@@ -13,7 +13,8 @@ RgbQuad color(unsigned red, unsigned green, unsigned blue) {
 }
 
 uint64_t pixelBlockSize64(const Header& header) {
-    return (8 * static_cast<uint64_t>(header.width) + 3) * static_cast<uint64_t>(header.height) / 2;
+    return limits::lfgPixelBlockBytes(static_cast<uint64_t>(header.width),
+                                      static_cast<uint64_t>(header.height));
 }
 
 }  // namespace
@@ -45,7 +46,7 @@ Header parseHeader(const uint8_t* bytes, size_t size) {
 
 Status checkGeometry(const Header& header) {
     if (header.width <= 0 || header.height <= 0) return Status::badGeometry;
-    if (pixelBlockSize64(header) > 0x7FFFFFFF) return Status::badGeometry;
+    if (pixelBlockSize64(header) > limits::kMaxLfgPixelBlockBytes) return Status::badGeometry;
     return Status::ok;
 }
 

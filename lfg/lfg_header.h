@@ -12,6 +12,7 @@
 
 #include "frame/byte_layout.h"
 #include "frame/dib_layout.h"
+#include "frame/format_limits.h"
 #include "frame/recognition_head.h"
 #include "frame/status.h"
 

@@ -6,6 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "frame/format_limits.h"
+
 namespace vantor::pak {
 
 constexpr size_t kKeyBytes = 11;
@@ -15,7 +17,7 @@ struct ArchiveKey {
 };
 
 // The derivation reads byte 11 of entries 0 to 10: fewer entries carry no key.
-constexpr uint32_t kMinKeyedEntries = 11;
+constexpr uint32_t kMinKeyedEntries = limits::kMinKeyedEntries;
 
 // directory: the entries as read, still scrambled. Byte 11 of every entry is
 // zero before scrambling, so its stored value is the key byte that covers it:

@@ -1,6 +1,7 @@
 // Extracting the member the last lookup remembered.
 #pragma once
 
+#include "frame/format_limits.h"
 #include "frame/status.h"
 #include "pak/archive_state.h"
 
@@ -10,7 +11,7 @@ namespace vantor::pak {
 // directory, and one far beyond any real member would have a few bytes of
 // directory claim gigabytes of the host's memory or disk; no archive of the
 // game holds a member anywhere near this.
-constexpr uint32_t kMaxMemberBytes = 64u << 20;
+constexpr uint32_t kMaxMemberBytes = limits::kMaxMemberBytes;
 
 // Input kind 0: reads state.lastRecord.size bytes of the archive file src
 // from offset len (fewer when the file ends first). Any other input kind: src

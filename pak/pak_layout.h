@@ -14,6 +14,7 @@
 #pragma once
 
 #include "frame/byte_layout.h"
+#include "frame/format_limits.h"
 
 namespace vantor::pak {
 
@@ -57,8 +58,8 @@ static_assert(offsetof(PlainEntry, size) == 24);
 constexpr uint8_t kScrambledMagic[8] = {'L', 'E', 'A', 'F', 'P', 'A', 'C', 'K'};
 
 // Recognition accepts plain archives of 1 to this many entries ...
-constexpr uint32_t kMaxPlainEntries = 1024;
+constexpr uint32_t kMaxPlainEntries = limits::kMaxPlainEntries;
 // ... and examines the names of at most this many of them.
-constexpr uint32_t kExaminedPlainEntries = 72;
+constexpr uint32_t kExaminedPlainEntries = limits::kExaminedPlainEntries;
 
 }  // namespace vantor::pak

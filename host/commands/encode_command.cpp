@@ -2,8 +2,10 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "authoring/format_checks.h"
 #include "authoring/lf2_writer.h"
 #include "authoring/lfg_writer.h"
+#include "frame/format_limits.h"
 #include "host/commands/commands.h"
 #include "host/failure.h"
 #include "host/input_file.h"
@@ -15,6 +17,14 @@
 namespace vantor::host {
 
 namespace {
+
+// A PNG to encode is read whole, up to what the plug-ins read of a picture
+// file: the PNG of any picture worth encoding is far smaller.
+constexpr uint64_t kMaxPngInputBytes = limits::kMaxPictureFileBytes;
+// Decoding holds a byte a pixel several times over (the PNG's rows, the
+// indices, the encoder's input): 64 Mi pixels (8192 x 8192) keeps a run
+// within a few hundred MiB, far beyond any picture of the game.
+constexpr uint64_t kMaxEncodedPixels = uint64_t{64} << 20;
 
 std::string lowerExtension(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
@@ -43,17 +53,27 @@ authoring::Rgb4 toRgb4(const Rgb& c, bool& rounded) {
     return {narrow(c[0]), narrow(c[1]), narrow(c[2])};
 }
 
-std::vector<uint8_t> encodeLfg(const IndexedImage& image, const EncodeOptions& options) {
-    const std::string& name = options.image;
-    if (image.width % 8 != 0) {
-        throw Failure(name, "LFG pictures are a multiple of 8 pixels wide; this one is " +
-                                std::to_string(image.width));
+// A picture's size and position against the target format, and its pixel
+// count against what encode takes, from the PNG's header alone: nothing is
+// allocated for a picture that will be refused.
+void refuseBeyondLimits(const PngSize& size, const EncodeOptions& options, bool lfg,
+                        const std::string& name) {
+    const auto problem =
+        lfg ? authoring::lfgGeometryProblem(options.left, options.top, size.width, size.height)
+            : authoring::lf2GeometryProblem(options.left, options.top, size.width, size.height);
+    if (problem) throw Failure(name, *problem);
+    if (uint64_t{size.width} * size.height > kMaxEncodedPixels) {
+        throw Failure(name, std::to_string(size.width) + " x " + std::to_string(size.height) +
+                                " is more pixels than encode takes (at most 64 Mi)");
     }
+}
+
+std::vector<uint8_t> encodeLfg(const IndexedImage& image, const EncodeOptions& options,
+                               const std::string& name) {
     if (highestIndex(image) >= 16) {
         throw Failure(name, "uses colour " + std::to_string(highestIndex(image)) +
                                 "; LFG pictures have 16 colours (0 to 15)");
     }
-    if (options.left % 8 != 0) throw Failure(name, "LFG pictures start at a multiple of 8 pixels");
     authoring::LfgImage lfg;
     bool rounded = false;
     for (size_t i = 0; i < std::min<size_t>(image.palette.size(), 16); ++i) {
@@ -91,16 +111,20 @@ int runEncode(const EncodeOptions& options) {
     if (extension != ".lfg" && extension != ".lf2") {
         throw Failure(options.output, "the output must be named .lfg or .lf2");
     }
+    const bool lfg = extension == ".lfg";
     checkWritable(options.output, options.force);
     const bool fromStandardInput = isStandardStream(options.image);
-    const IndexedImage image =
-        decodeIndexedPng(fromStandardInput ? readStandardInput() : readInputFile(options.image),
-                         fromStandardInput ? kStandardInputName : options.image);
+    const std::string name = fromStandardInput ? kStandardInputName : options.image;
+    const std::vector<uint8_t> png =
+        fromStandardInput ? readStandardInput() : readInputFile(options.image, kMaxPngInputBytes);
+    const PngSize size = readPngSize(png, name);
+    refuseBeyondLimits(size, options, lfg, name);
+    const IndexedImage image = decodeIndexedPng(png, name, size);
     std::vector<uint8_t> file;
     try {
-        file = extension == ".lfg" ? encodeLfg(image, options) : encodeLf2(image, options);
+        file = lfg ? encodeLfg(image, options, name) : encodeLf2(image, options);
     } catch (const std::invalid_argument& refused) {
-        throw Failure(options.image, refused.what());
+        throw Failure(name, refused.what());
     }
     writeOutputFile(options.output, file, options.force);
     if (!isQuiet()) std::printf("%s\n", options.output.c_str());

@@ -63,10 +63,11 @@ void describe(const Session& session, const std::string& argument, bool json) {
     const std::filesystem::path& path = input.path();
     // Pictures first: their magic is strong, while a plain archive is
     // recognised only by the shape of its directory.
-    if (const Plugin* filter = recogniseFile(session.plugins, PluginKind::picture, path)) {
+    if (const Plugin* filter =
+            recogniseFile(session.plugins, PluginKind::picture, path, input.name())) {
         describePicture(*filter, path, input.name(), json);
     } else if (const Plugin* extractor =
-                   recogniseFile(session.plugins, PluginKind::archive, path)) {
+                   recogniseFile(session.plugins, PluginKind::archive, path, input.name())) {
         describeArchive(*extractor, path, input.name(), json);
     } else {
         throw Failure(input.name(), "no plug-in recognises this file");

@@ -4,7 +4,9 @@
 #include <span>
 #include <stdexcept>
 
+#include "authoring/format_checks.h"
 #include "authoring/pak_writer.h"
+#include "frame/format_limits.h"
 #include "host/commands/commands.h"
 #include "host/failure.h"
 #include "host/input_file.h"
@@ -25,8 +27,12 @@ std::string memberName(const std::filesystem::path& file, bool plain) {
     return name;
 }
 
+// A name extraction would refuse is refused before the file is read; the
+// file is read up to the largest member the archive plug-in extracts.
 authoring::PakMember readMember(const std::string& path, bool plain) {
-    return {memberName(path, plain), readInputFile(path)};
+    std::string name = memberName(path, plain);
+    if (const auto problem = authoring::memberNameProblem(name)) throw Failure(path, *problem);
+    return {std::move(name), readInputFile(path, limits::kMaxMemberBytes)};
 }
 
 // Extraction finds a member by name: a second one of the same name could

@@ -3,6 +3,7 @@
 // of a row must not count as pixels.
 #include <gtest/gtest.h>
 
+#include "host/failure.h"
 #include "host/png_codec.h"
 
 namespace vantor::host {
@@ -51,6 +52,28 @@ TEST(PngCodec, PaletteReachesTheHighestIndexUsed) {
         EXPECT_EQ(png.indices, c.indices);
         for (size_t i = 0; i < c.picture.palette.size(); ++i) {
             EXPECT_EQ(png.palette[i], c.picture.palette[i]);
+        }
+    }
+}
+
+// The size comes from the header alone, and the decoder takes no picture
+// wider or taller than it is told: the host checks the size it read before
+// anything is allocated, and the PNG library holds to the same bound.
+TEST(PngCodec, SizeIsReadFromTheHeaderAndBoundsTheDecoding) {
+    const std::vector<uint8_t> png =
+        encodePng(makePicture(4, 2, 8, 2, {0, 1, 0, 1, 1, 0, 1, 0}), 6);
+    const PngSize size = readPngSize(png, "test");
+    EXPECT_EQ(size.width, 4u);
+    EXPECT_EQ(size.height, 2u);
+    EXPECT_EQ(decodeIndexedPng(png, "test", size).indices.size(), 8u);
+    for (const PngSize most : {PngSize{3, 2}, PngSize{4, 1}}) {
+        try {
+            decodeIndexedPng(png, "test", most);
+            ADD_FAILURE() << "decoded beyond " << most.width << " x " << most.height;
+        } catch (const Failure& refused) {
+            EXPECT_EQ(std::string(refused.what()),
+                      "test: larger than " + std::to_string(most.width) + " x " +
+                          std::to_string(most.height) + " pixels, the most taken here");
         }
     }
 }

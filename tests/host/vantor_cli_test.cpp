@@ -267,7 +267,7 @@ TEST_F(VantorCli, FailuresNameTheFileAndLeaveNoPartialOutput) {
 TEST_F(VantorCli, ExtractRefusesMemberNamesThatLeaveTheFolder) {
     std::vector<PakMember> members = {{"..   ", {0}}};
     for (char c = 'A'; c < 'K'; ++c) members.push_back({std::string(1, c) + ".BIN", {1, 2, 3}});
-    write("odd.pak", authoring::writeScrambledPak(members));
+    write("odd.pak", authoring::writeScrambledPak(members, {}, authoring::MemberChecks::listable));
     for (const std::vector<std::string>& mode :
          {std::vector<std::string>{}, std::vector<std::string>{"--png"}}) {
         SCOPED_TRACE(testing::PrintToString(mode));

@@ -185,7 +185,8 @@ TEST_F(KavrelUntrusted, NeverExtractsOutsideTheFolder) {
         const bool plain = std::string(c.layout) == "plain";
         members[plain && c.name != "....." ? 75 : 5].name = c.name;
         const std::vector<uint8_t> file =
-            plain ? authoring::writePlainPak(members) : authoring::writeScrambledPak(members);
+            plain ? authoring::writePlainPak(members, authoring::MemberChecks::listable)
+                  : authoring::writeScrambledPak(members, {}, authoring::MemberChecks::listable);
         const std::string path = dir.write("archive.pak", file);
         ASSERT_EQ(host.recognise(file), VANTOR_SUPPORTED);
 
