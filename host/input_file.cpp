@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "host/failure.h"
+#include "host/system_problem.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -115,7 +116,8 @@ std::string limitText(uint64_t bytes) {
 void requireRegularFile(const fs::path& path, const std::string& name) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
-    if (error && status.type() != fs::file_type::not_found) throw Failure(name, fileProblem(error));
+    if (error && status.type() != fs::file_type::not_found)
+        throw Failure(name, systemProblem(error));
     if (const std::string problem = kindProblem(status.type()); !problem.empty())
         throw Failure(name, problem);
 }
@@ -123,31 +125,13 @@ void requireRegularFile(const fs::path& path, const std::string& name) {
 void requireAtMost(const fs::path& path, const std::string& name, uint64_t limit) {
     std::error_code error;
     const uintmax_t size = fs::file_size(path, error);
-    if (error) throw Failure(name, fileProblem(error));
+    if (error) throw Failure(name, systemProblem(error));
     if (size > limit) throwTooLarge(name, limit);
 }
 
 std::string openProblem(int error) {
-    switch (error) {
-        case ENOENT:
-            return "no such file";
-        case EACCES:
-        case EPERM:
-            return "permission denied";
-        case EISDIR:
-            return "is a folder";
-        default:
-            return "cannot open";
-    }
-}
-
-std::string fileProblem(const std::error_code& error) {
-    if (error == std::errc::no_such_file_or_directory) return "no such file or folder";
-    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
-        return "permission denied";
-    if (error == std::errc::read_only_file_system) return "read-only file system";
-    if (error == std::errc::no_space_on_device) return "no space left on the device";
-    return error.message();
+    // Of an input, "no such file" says more than "no such file or folder".
+    return error == ENOENT ? "no such file" : systemProblem(error);
 }
 
 std::vector<uint8_t> readInputFile(const std::string& path, uint64_t limit) {

@@ -26,7 +26,4 @@ std::string limitText(uint64_t bytes);
 // Why a file could not be opened, from errno, in those words.
 std::string openProblem(int error);
 
-// The same for a failed filesystem call.
-std::string fileProblem(const std::error_code& error);
-
 }  // namespace vantor::host
