@@ -164,6 +164,45 @@ TEST_F(KavrelUntrusted, RefusesCallsItCannotAnswer) {
     EXPECT_TRUE(test::isAllZero(record));
 }
 
+// A link in the folder under the member's name is not followed: the file it
+// points to, outside the folder, keeps its bytes, and where it points to
+// nothing, nothing is made.
+TEST_F(KavrelUntrusted, NeverWritesThroughALinkInTheFolder) {
+    const std::vector<PakMember> members = numberedMembers(11);
+    const std::vector<uint8_t> archive = authoring::writeScrambledPak(members);
+    const std::string path = dir.write("archive.pak", archive);
+    const std::vector<uint8_t> kept = {'k', 'e', 'e', 'p', ' ', 'm', 'e'};
+    const fs::path outside = dir.write("outside.txt", kept);
+    const fs::path nowhere = dir.path() / "nowhere.txt";
+    const fs::path out = dir.path() / "out";
+    fs::create_directory(out);
+    const fs::path link = out / "M10003.BIN";
+    ASSERT_EQ(host.recognise(archive), VANTOR_SUPPORTED);
+
+    for (const fs::path& target : {outside, nowhere}) {
+        SCOPED_TRACE(target.filename().string());
+        fs::remove(link);
+        fs::create_symlink(target, link);
+        FileInfoRecord record{};
+        ASSERT_EQ(host.lookUp(path, "M10003.BIN", record), test::kAccepted);
+        const char* stored = reinterpret_cast<const char*>(archive.data()) + record.position;
+
+        EXPECT_EQ(host.extractInto(path, record.position, out.string() + "/"),
+                  test::refused(Status::cannotOpen));
+        std::string folder = out.string() + "/";
+        EXPECT_EQ(host.plugin.answer([&] {
+            return host.getFile(stored, record.size, folder.data(), VANTOR_INPUT_MEMORY, nullptr,
+                                0);
+        }),
+                  test::refused(Status::cannotOpen));
+
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), target);
+        EXPECT_EQ(test::readFile(outside), kept);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(nowhere)));
+    }
+}
+
 struct HostileName {
     const char* layout;
     std::string name;
