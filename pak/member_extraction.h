@@ -13,9 +13,10 @@ namespace vantor::pak {
 constexpr uint32_t kMaxMemberBytes = 64u << 20;
 
 // Input kind 0: reads state.lastRecord.size bytes of the archive file src
-// from offset len (fewer when the file ends first). Any other input kind: src
-// holds the member's len bytes. A scrambled member (state.plain false) is
-// descrambled with state.key from its own first byte.
+// from offset len (fewer when the file ends first). Input kind 1: src holds
+// the member's len bytes; other kinds are refused by GetFile before it calls.
+// A scrambled member (state.plain false) is descrambled with state.key from
+// its own first byte.
 //
 // Output kind 0: writes the bytes to dest, a folder path ending in its
 // separator, under lastRecord.fileName, removing the file again when not

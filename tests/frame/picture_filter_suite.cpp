@@ -74,20 +74,19 @@ TEST_P(PictureFilterExports, RecognisesFromBufferOrFromHandle) {
     close(shortFd);
 }
 
-// Every input kind but memory reads a file, and the summary describes the
-// picture GetPicture decodes.
+// The summary describes the picture GetPicture decodes, from a file and from
+// memory alike.
 TEST_P(PictureFilterExports, SummaryFromFileOrFromMemoryDescribesThePicture) {
     std::mt19937 random(1);
     const FilterPicture picture = format().picture(random, {32, 20});
     const std::string path = dir.write("p", picture.file);
 
-    PictureInfoRecord fromFile{}, fromOtherKind{}, fromMemory{};
+    PictureInfoRecord fromFile{}, fromMemory{};
     EXPECT_EQ(summarise(path.c_str(), 0, VANTOR_INPUT_FILE, fromFile), kAccepted);
-    EXPECT_EQ(summarise(path.c_str(), 0, 6, fromOtherKind), kAccepted);
     EXPECT_EQ(summarise(bytesOf(picture.file), static_cast<intptr_t>(format().summaryBytes),
                         VANTOR_INPUT_MEMORY, fromMemory),
               kAccepted);
-    for (const PictureInfoRecord& record : {fromFile, fromOtherKind, fromMemory}) {
+    for (const PictureInfoRecord& record : {fromFile, fromMemory}) {
         expectSummaryOf(record, picture, format().colorDepth);
     }
     expectPicture(decodeMemory(picture.file), picture);
@@ -168,14 +167,18 @@ TEST_P(PictureFilterExports, RoundTripsRandomPicturesFromFileAndMemory) {
     }
 }
 
-TEST_P(PictureFilterExports, AnyNonZeroInputKindIsMemoryForGetPicture) {
+// Only the low three bits are the input kind (undefined kinds:
+// undefined_input_kind_test.cpp).
+TEST_P(PictureFilterExports, BitsAboveTheInputKindAreIgnored) {
     std::mt19937 random(5);
     const FilterPicture picture = format().picture(random, format().smallShape);
-    for (unsigned kind = 1; kind < 8; ++kind) {
-        SCOPED_TRACE(testing::Message() << "input kind " << kind);
+    const std::string path = dir.write("p", picture.file);
+    for (unsigned high : {0x100u, 0xFFFFFFF8u}) {
+        SCOPED_TRACE(testing::Message() << "bits " << std::hex << high);
         expectPicture(decode(bytesOf(picture.file), static_cast<intptr_t>(picture.file.size()),
-                             kind | 0x100u),
+                             VANTOR_INPUT_MEMORY | high),
                       picture);
+        expectPicture(decode(path.c_str(), 0, VANTOR_INPUT_FILE | high), picture);
     }
 }
 

@@ -33,6 +33,8 @@ const char* nameOf(Status status) {
             return "unsafeName";
         case Status::notOffered:
             return "notOffered";
+        case Status::undefinedInputKind:
+            return "undefinedInputKind";
     }
     return nullptr;
 }
