@@ -22,7 +22,8 @@ Status buildListing(ArchiveState& state, const char* buf, intptr_t len, InputKin
 // Copies the record of the first member named exactly `name` (or an all-zero
 // record when none is) to record and to state.lastRecord, for GetFile. Reads
 // the directory as buildListing does, but builds only that one record.
-// Names of kPathBytes characters or more are tooLarge.
+// Names of kPathBytes characters or more are tooLarge. On failure neither
+// record is touched: GetFileInfo clears state.lastRecord before it calls.
 Status lookUpMember(ArchiveState& state, const char* buf, intptr_t len, const char* name,
                     InputKind kind, FileInfoRecord& record);
 

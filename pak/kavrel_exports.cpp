@@ -32,6 +32,9 @@ Status archiveInfo(const char* buf, intptr_t len, unsigned flag, HLOCAL* listing
 
 Status fileInfo(const char* buf, intptr_t len, const char* name, unsigned flag,
                 FileInfoRecord* record) {
+    // Every lookup forgets the member of the one before, so that one that
+    // fails leaves GetFile nothing to extract, as one that misses does.
+    archiveState.lastRecord = FileInfoRecord{};
     const InputKind kind = inputKindOf(flag);
     if (kind == InputKind::undefined) return Status::undefinedInputKind;
     if (record == nullptr) return Status::badArgument;

@@ -35,6 +35,8 @@ const char* nameOf(Status status) {
             return "notOffered";
         case Status::undefinedInputKind:
             return "undefinedInputKind";
+        case Status::noMember:
+            return "noMember";
     }
     return nullptr;
 }
