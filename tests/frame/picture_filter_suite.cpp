@@ -122,6 +122,11 @@ TEST_P(PictureFilterExports, SummaryRefusesWhatItCannotRead) {
         {"no memory",
          [&] { return getPictureInfo(nullptr, summaryBytes, VANTOR_INPUT_MEMORY, &record); },
          Status::badArgument},
+        {"empty memory", [&] { return getPictureInfo(memory, 0, VANTOR_INPUT_MEMORY, &record); },
+         Status::shortInput},
+        {"no memory, len 0",
+         [&] { return getPictureInfo(nullptr, 0, VANTOR_INPUT_MEMORY, &record); },
+         Status::badArgument},
         {"no file name", [&] { return getPictureInfo(nullptr, 0, VANTOR_INPUT_FILE, &record); },
          Status::badArgument},
     };
@@ -222,6 +227,7 @@ TEST_P(PictureFilterExports, TruncatedOrMissingInputHandsNothingOut) {
         {"missing file", decode((dir.path() / "none").c_str(), 0, VANTOR_INPUT_FILE).answer(),
          Status::cannotOpen},
         {"no memory", decode(nullptr, 100, VANTOR_INPUT_MEMORY).answer(), Status::badArgument},
+        {"no memory, len 0", decode(nullptr, 0, VANTOR_INPUT_MEMORY).answer(), Status::badArgument},
         {"no file name", decode(nullptr, 0, VANTOR_INPUT_FILE).answer(), Status::badArgument},
         {"negative len", decodeMemory(file, static_cast<size_t>(-5)).answer(), Status::badArgument},
         {"no pixel handle", plugin.answer([&] {
