@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "authoring/lf2_writer.h"
 #include "authoring/lfg_writer.h"
@@ -68,8 +69,8 @@ struct CallSite {
 };
 
 // A call that takes a flag, made with the buf, len and flag given and
-// everything else valid; it checks that nothing was handed out or filled in unless the
-// call succeeded.
+// everything else valid; it checks that nothing was handed out or filled in
+// unless the call succeeded.
 struct FlagCall {
     const char* name;
     const char* plugin;
