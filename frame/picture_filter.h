@@ -3,6 +3,7 @@
 // the five exports; each filter defines kPictureFilter for its format.
 #pragma once
 
+#include "frame/input_kind.h"
 #include "frame/movable_block.h"
 #include "frame/plugin_info.h"
 #include "frame/recognition_head.h"
@@ -22,9 +23,9 @@ struct PictureFilter {
     PluginStrings strings;
     // The format's test of a file's first bytes.
     bool (*recognise)(const Head& head);
-    // GetPictureInfo's work: the header, read as the input kind says, checked
-    // as strictly as the decoder checks it.
-    Status (*summarise)(const char* buf, intptr_t len, unsigned flag, PictureSummary& summary);
+    // GetPictureInfo's work: the header, read from where the (defined) input
+    // kind says, checked as strictly as the decoder checks it.
+    Status (*summarise)(const char* buf, intptr_t len, InputKind kind, PictureSummary& summary);
     // GetPicture's work on the whole file: a new info block and pixel block,
     // with the decoder the filter was compiled with. On failure the caller
     // hands nothing out; its blocks release what was obtained.

@@ -1,5 +1,8 @@
 // The exports of a picture filter plug-in, the same for every format: thin
 // shims around the format's kPictureFilter. Compiled into each picture filter.
+// Every call that takes a flag refuses an undefined input kind first, before
+// it looks at buf.
+#include "frame/input_kind.h"
 #include "frame/picture_filter.h"
 #include "frame/picture_handover.h"
 #include "frame/picture_source.h"
@@ -9,9 +12,11 @@ using namespace vantor;
 namespace {
 
 Status pictureInfo(const char* buf, intptr_t len, unsigned flag, PictureInfoRecord* record) {
+    const InputKind kind = inputKindOf(flag);
+    if (kind == InputKind::undefined) return Status::undefinedInputKind;
     if (record == nullptr) return Status::badArgument;
     PictureSummary summary{};
-    if (Status status = kPictureFilter.summarise(buf, len, flag, summary); status != Status::ok) {
+    if (Status status = kPictureFilter.summarise(buf, len, kind, summary); status != Status::ok) {
         return status;
     }
     *record = PictureInfoRecord{};
@@ -29,10 +34,12 @@ Status pictureInfo(const char* buf, intptr_t len, unsigned flag, PictureInfoReco
 // the way is released.
 Status picture(const char* buf, intptr_t len, unsigned flag, HLOCAL* infoHandleOut,
                HLOCAL* pixelHandleOut) {
+    const InputKind kind = inputKindOf(flag);
+    if (kind == InputKind::undefined) return Status::undefinedInputKind;
     if (infoHandleOut == nullptr || pixelHandleOut == nullptr) return Status::badArgument;
     MovableBlock sourceBlock, info, pixels;
     ByteSpan source;
-    Status status = obtainPictureSource(buf, len, flag, sourceBlock, source);
+    Status status = obtainPictureSource(buf, len, kind, sourceBlock, source);
     if (status != Status::ok) return status;
     status = kPictureFilter.decode(source.bytes, source.size, info, pixels);
     if (status != Status::ok) return status;
@@ -65,9 +72,10 @@ int VANTOR_API GetPicture(const char* buf, intptr_t len, unsigned int flag, HLOC
     return toResult(picture(buf, len, flag, infoHandleOut, pixelHandleOut));
 }
 
-// No preview is offered.
-int VANTOR_API GetPreview(const char*, intptr_t, unsigned int, HLOCAL*, HLOCAL*, ProgressCallback,
-                          intptr_t) {
+// No preview is offered; an undefined input kind is refused as by the other calls.
+int VANTOR_API GetPreview(const char*, intptr_t, unsigned int flag, HLOCAL*, HLOCAL*,
+                          ProgressCallback, intptr_t) {
+    if (inputKindOf(flag) == InputKind::undefined) return toResult(Status::undefinedInputKind);
     return toResult(Status::notOffered);
 }
 

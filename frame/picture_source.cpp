@@ -30,10 +30,10 @@ Status readFileBytes(const char* path, uint32_t offset, uint8_t* dst, uint32_t c
 
 }  // namespace
 
-Status obtainPictureSource(const char* buf, intptr_t len, unsigned flag, MovableBlock& block,
+Status obtainPictureSource(const char* buf, intptr_t len, InputKind kind, MovableBlock& block,
                            ByteSpan& source) {
     if (buf == nullptr) return Status::badArgument;
-    if ((flag & VANTOR_INPUT_KIND_MASK) != VANTOR_INPUT_FILE) {
+    if (kind == InputKind::memory) {
         if (len < 0) return Status::badArgument;
         source = ByteSpan{reinterpret_cast<const uint8_t*>(buf), static_cast<size_t>(len)};
         return Status::ok;
@@ -41,10 +41,10 @@ Status obtainPictureSource(const char* buf, intptr_t len, unsigned flag, Movable
     return readWholeFile(buf, block, source);
 }
 
-Status readSummaryBytes(const char* buf, intptr_t len, unsigned flag, uint32_t fileOffset,
+Status readSummaryBytes(const char* buf, intptr_t len, InputKind kind, uint32_t fileOffset,
                         uint8_t* dst, uint32_t count) {
     if (buf == nullptr) return Status::badArgument;
-    if ((flag & VANTOR_INPUT_KIND_MASK) == VANTOR_INPUT_MEMORY) {
+    if (kind == InputKind::memory) {
         if (len < 0 || static_cast<uintptr_t>(len) < count) return Status::shortInput;
         __builtin_memcpy(dst, buf, count);
         return Status::ok;

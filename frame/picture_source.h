@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/format_limits.h"
+#include "frame/input_kind.h"
 #include "frame/movable_block.h"
 #include "frame/status.h"
 
@@ -20,14 +21,17 @@ struct ByteSpan {
     size_t size = 0;
 };
 
-// GetPicture's source: memory for any non-zero input kind (len bytes at buf),
-// otherwise the whole file at path buf, read into `block` (len is not used).
-Status obtainPictureSource(const char* buf, intptr_t len, unsigned flag, MovableBlock& block,
+// Both take a defined input kind: the exports refuse the others before they
+// get here.
+
+// GetPicture's source: from memory, the len bytes at buf; from a file, the
+// whole file at path buf, read into `block` (len is not used).
+Status obtainPictureSource(const char* buf, intptr_t len, InputKind kind, MovableBlock& block,
                            ByteSpan& source);
 
-// GetPictureInfo's header: with input kind 1, count bytes at buf (len bytes
-// are there); with any other kind, count bytes at offset fileOffset of file buf.
-Status readSummaryBytes(const char* buf, intptr_t len, unsigned flag, uint32_t fileOffset,
+// GetPictureInfo's header: from memory, count bytes at buf (len bytes are
+// there); from a file, count bytes at offset fileOffset of file buf.
+Status readSummaryBytes(const char* buf, intptr_t len, InputKind kind, uint32_t fileOffset,
                         uint8_t* dst, uint32_t count);
 
 }  // namespace vantor

@@ -98,7 +98,7 @@ const Plugin* recogniseBytes(const std::vector<Plugin>& plugins, PluginKind kind
                              const std::string& name, std::span<const uint8_t> bytes) {
     // The host's head buffer: the first bytes, zeros after a short member.
     std::vector<uint8_t> head(VANTOR_HEAD_BYTES, 0);
-    std::memcpy(head.data(), bytes.data(), std::min(bytes.size(), head.size()));
+    std::copy_n(bytes.begin(), std::min(bytes.size(), head.size()), head.begin());
     for (const Plugin* plugin : candidates(plugins, kind, name)) {
         if (plugin->isSupported(name.c_str(), reinterpret_cast<uintptr_t>(head.data())) != 0) {
             return plugin;

@@ -12,9 +12,9 @@ namespace {
 // Reports the width and height GetPicture decodes, so that a host sizing its
 // buffers from the summary gets the picture it was promised. With file input
 // the header is always at the start of the file.
-Status summariseLf2(const char* buf, intptr_t len, unsigned flag, PictureSummary& summary) {
+Status summariseLf2(const char* buf, intptr_t len, InputKind kind, PictureSummary& summary) {
     uint8_t bytes[lf2::kSummaryBytes];
-    Status status = readSummaryBytes(buf, len, flag, 0, bytes, sizeof bytes);
+    Status status = readSummaryBytes(buf, len, kind, 0, bytes, sizeof bytes);
     if (status != Status::ok) return status;
     const lf2::Header header = lf2::parseHeader(bytes);
     if (status = lf2::checkGeometry(header); status != Status::ok) return status;

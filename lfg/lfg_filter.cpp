@@ -11,13 +11,13 @@ namespace vantor {
 namespace {
 
 // With file input, len is the offset of the header within the file.
-Status summariseLfg(const char* buf, intptr_t len, unsigned flag, PictureSummary& summary) {
-    const bool fromFile = (flag & VANTOR_INPUT_KIND_MASK) != VANTOR_INPUT_MEMORY;
+Status summariseLfg(const char* buf, intptr_t len, InputKind kind, PictureSummary& summary) {
+    const bool fromFile = kind == InputKind::file;
     if (fromFile && (len < 0 || static_cast<uintptr_t>(len) > kMaxFileOffset)) {
         return Status::badArgument;
     }
     uint8_t bytes[lfg::kSummaryBytes];
-    Status status = readSummaryBytes(buf, len, flag, fromFile ? static_cast<uint32_t>(len) : 0,
+    Status status = readSummaryBytes(buf, len, kind, fromFile ? static_cast<uint32_t>(len) : 0,
                                      bytes, sizeof bytes);
     if (status != Status::ok) return status;
     const lfg::Header header = lfg::parseHeader(bytes, sizeof bytes);

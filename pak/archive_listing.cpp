@@ -60,10 +60,9 @@ FileInfoRecord listedRecord(const uint8_t* entryBytes, bool plain) {
 // Archives are read from the start of a file only: len must be 0, and memory
 // input is refused since the data's length, which locates a scrambled
 // directory, is not given.
-Status readListedDirectory(ArchiveState& state, const char* buf, intptr_t len, unsigned flag,
+Status readListedDirectory(ArchiveState& state, const char* buf, intptr_t len, InputKind kind,
                            Directory& directory) {
-    const bool memoryInput = (flag & VANTOR_INPUT_KIND_MASK) == VANTOR_INPUT_MEMORY;
-    if (len != 0 || memoryInput || buf == nullptr) return Status::badArgument;
+    if (len != 0 || kind != InputKind::file || buf == nullptr) return Status::badArgument;
     return readDirectory(buf, state.plain, state.key, directory);
 }
 
@@ -78,10 +77,10 @@ bool copyRequestedName(const char* name, char (&buffer)[kPathBytes]) {
 
 }  // namespace
 
-Status buildListing(ArchiveState& state, const char* buf, intptr_t len, unsigned flag,
+Status buildListing(ArchiveState& state, const char* buf, intptr_t len, InputKind kind,
                     MovableBlock& listing) {
     Directory directory{};
-    Status status = readListedDirectory(state, buf, len, flag, directory);
+    Status status = readListedDirectory(state, buf, len, kind, directory);
     if (status != Status::ok) return status;
 
     const size_t recordCount = size_t{directory.entryCount} + 1;
@@ -96,12 +95,12 @@ Status buildListing(ArchiveState& state, const char* buf, intptr_t len, unsigned
 }
 
 Status lookUpMember(ArchiveState& state, const char* buf, intptr_t len, const char* name,
-                    unsigned flag, FileInfoRecord& record) {
+                    InputKind kind, FileInfoRecord& record) {
     if (name == nullptr) return Status::badArgument;
     char wanted[kPathBytes];
     if (!copyRequestedName(name, wanted)) return Status::tooLarge;
     Directory directory{};
-    Status status = readListedDirectory(state, buf, len, flag, directory);
+    Status status = readListedDirectory(state, buf, len, kind, directory);
     if (status != Status::ok) return status;
 
     FileInfoRecord found{};

@@ -1,4 +1,6 @@
-// kavrel: the PAK archive extractor's exports.
+// kavrel: the PAK archive extractor's exports. Every call that takes a flag
+// refuses an undefined input kind first, before it looks at buf or src.
+#include "frame/input_kind.h"
 #include "frame/plugin_info.h"
 #include "pak/archive_listing.h"
 #include "pak/member_extraction.h"
@@ -18,9 +20,11 @@ constexpr PluginStrings kStrings = {
 constinit ArchiveState archiveState{};
 
 Status archiveInfo(const char* buf, intptr_t len, unsigned flag, HLOCAL* listingHandleOut) {
+    const InputKind kind = inputKindOf(flag);
+    if (kind == InputKind::undefined) return Status::undefinedInputKind;
     if (listingHandleOut == nullptr) return Status::badArgument;
     MovableBlock listing;
-    Status status = buildListing(archiveState, buf, len, flag, listing);
+    Status status = buildListing(archiveState, buf, len, kind, listing);
     if (status != Status::ok) return status;
     *listingHandleOut = listing.handOut();
     return Status::ok;
@@ -28,8 +32,18 @@ Status archiveInfo(const char* buf, intptr_t len, unsigned flag, HLOCAL* listing
 
 Status fileInfo(const char* buf, intptr_t len, const char* name, unsigned flag,
                 FileInfoRecord* record) {
+    // Every lookup forgets the member of the one before, so that one that
+    // fails leaves GetFile nothing to extract, as one that misses does.
+    archiveState.lastRecord = FileInfoRecord{};
+    const InputKind kind = inputKindOf(flag);
+    if (kind == InputKind::undefined) return Status::undefinedInputKind;
     if (record == nullptr) return Status::badArgument;
-    return lookUpMember(archiveState, buf, len, name, flag, *record);
+    return lookUpMember(archiveState, buf, len, name, kind, *record);
+}
+
+Status extract(const char* src, intptr_t len, char* dest, unsigned flag) {
+    if (inputKindOf(flag) == InputKind::undefined) return Status::undefinedInputKind;
+    return extractMember(archiveState, src, len, dest, flag);
 }
 
 }  // namespace
@@ -62,7 +76,7 @@ int VANTOR_API GetFileInfo(const char* buf, intptr_t len, const char* name, unsi
 
 int VANTOR_API GetFile(const char* src, intptr_t len, char* dest, unsigned int flag,
                        ProgressCallback /*progress*/, intptr_t /*userValue*/) {
-    return toResult(extractMember(archiveState, src, len, dest, flag));
+    return toResult(extract(src, len, dest, flag));
 }
 
 #if defined(_WIN32)

@@ -1,6 +1,7 @@
 #include "pak/member_extraction.h"
 
 #include "frame/input_file.h"
+#include "frame/input_kind.h"
 #include "frame/movable_block.h"
 #include "pak/extraction_path.h"
 
@@ -87,6 +88,7 @@ bool isFileOutput(unsigned flag) { return ((flag >> VANTOR_OUTPUT_KIND_SHIFT) & 
 Status extractMember(ArchiveState& state, const char* src, intptr_t len, char* dest,
                      unsigned flag) {
     if (dest == nullptr) return Status::badArgument;
+    if (!holdsMember(state)) return Status::noMember;
     const bool toFile = isFileOutput(flag);
     // The target is settled before anything is read, so a refused name
     // creates nothing.
@@ -98,7 +100,7 @@ Status extractMember(ArchiveState& state, const char* src, intptr_t len, char* d
     }
 
     MemberBytes member{};
-    const bool fromFile = (flag & VANTOR_INPUT_KIND_MASK) == VANTOR_INPUT_FILE;
+    const bool fromFile = inputKindOf(flag) == InputKind::file;
     Status status = fromFile ? readMemberFromFile(state, src, len, member)
                              : copyMemberFromMemory(state, src, len, member);
     if (status != Status::ok) return status;

@@ -13,10 +13,14 @@ namespace vantor::pak {
 // game holds a member anywhere near this.
 constexpr uint32_t kMaxMemberBytes = limits::kMaxMemberBytes;
 
+// noMember unless the last lookup found a member (holdsMember): after a miss
+// or a failed lookup nothing is extracted, whatever src holds.
+//
 // Input kind 0: reads state.lastRecord.size bytes of the archive file src
-// from offset len (fewer when the file ends first). Any other input kind: src
-// holds the member's len bytes. A scrambled member (state.plain false) is
-// descrambled with state.key from its own first byte.
+// from offset len (fewer when the file ends first). Input kind 1: src holds
+// the member's len bytes; other kinds are refused by GetFile before it calls.
+// A scrambled member (state.plain false) is descrambled with state.key from
+// its own first byte.
 //
 // Output kind 0: writes the bytes to dest, a folder path ending in its
 // separator, under lastRecord.fileName, removing the file again when not

@@ -98,8 +98,12 @@ HFILE _lopen(const char* path, int mode) {
     return open(path, access | O_CLOEXEC);
 }
 
+// A symbolic link at path is never followed: a link planted in the folder
+// under a member's name would otherwise have the member truncate and fill
+// whatever it points to, outside the folder, or create a file where it
+// dangles. Such a path cannot be created.
 HFILE _lcreat(const char* path, int /*attributes*/) {
-    return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 UINT _lread(HFILE file, void* buffer, UINT count) {

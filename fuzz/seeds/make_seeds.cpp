@@ -92,6 +92,12 @@ void writeArchiveSeeds(const fs::path& out) {
     pictures[2] = {"TWIN.DAT", {1, 2, 3}};
     pictures[3] = {"TWIN.DAT", {4, 5}};
     save(folder, "scrambled-pictures.pak", writeScrambledPak(pictures, key));
+    // Picture names with no bytes behind them (plain-1.pak's one member is
+    // empty too, and starts where the file ends).
+    std::vector<PakMember> empty = members(11, false);
+    empty[0] = {"EMPTY.LFG", {}};
+    empty[1] = {"EMPTY.LF2", {}};
+    save(folder, "scrambled-empty-pictures.pak", writeScrambledPak(empty, key));
     save(folder, "plain-1.pak", writePlainPak(members(1, true)));
     save(folder, "plain-5.pak", writePlainPak(members(5, true)));
     // Beyond entry 72, recognition no longer looks at the names.

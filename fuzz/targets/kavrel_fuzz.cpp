@@ -233,6 +233,27 @@ void lookUpAndExtract(const KavrelExports& kavrel, const Archive& archive, const
     }
 }
 
+// An input kind other than file or memory is refused by every call, and the
+// refused lookup leaves GetFile no member, not even the one found before.
+void checkUndefinedKindRefused(const KavrelExports& kavrel, const std::string& path,
+                               const FileInfoRecord& member, size_t size) {
+    const unsigned kind = 2 + size % 6;
+    const auto untouched = reinterpret_cast<HLOCAL>(0x1);
+    HLOCAL handle = untouched;
+    FUZZ_REQUIRE(kavrel.getArchiveInfo(path.c_str(), 0, kind, &handle) == VANTOR_FAILED);
+    FileInfoRecord found{};
+    FUZZ_REQUIRE(kavrel.getFileInfo(path.c_str(), 0, member.fileName, 0, &found) == VANTOR_OK);
+    FUZZ_REQUIRE(kavrel.getFile(path.c_str(), found.position, reinterpret_cast<char*>(&handle),
+                                kind | VANTOR_OUTPUT_MEMORY, nullptr, 0) == VANTOR_FAILED);
+    std::memset(&found, 0xAA, sizeof found);
+    FUZZ_REQUIRE(kavrel.getFileInfo(path.c_str(), 0, member.fileName, kind, &found) ==
+                 VANTOR_FAILED);
+    FUZZ_REQUIRE(static_cast<uint8_t>(found.method[0]) == 0xAA);
+    FUZZ_REQUIRE(kavrel.getFile(path.c_str(), member.position, reinterpret_cast<char*>(&handle),
+                                VANTOR_OUTPUT_MEMORY, nullptr, 0) == VANTOR_FAILED);
+    FUZZ_REQUIRE(handle == untouched);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -259,6 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<uint32_t> count = announcedCount(archive);
     if (const auto records = list(kavrel, archive, count, path)) {
         lookUpAndExtract(kavrel, archive, path, folder, *records);
+        if (!records->empty()) checkUndefinedKindRefused(kavrel, path, records->front(), size);
     }
     FUZZ_REQUIRE(ScratchFolder::entries(scratch.path()).size() == 2);  // the archive and the folder
     FUZZ_REQUIRE(kavrel.plugin.liveBlocks() == liveBefore);

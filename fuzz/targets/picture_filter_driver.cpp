@@ -111,6 +111,23 @@ void checkSummary(const PictureFormat& format, const AnnouncedPicture& announced
     FUZZ_REQUIRE(record.textInfo == 0);
 }
 
+// An input kind other than file or memory is refused by every call before it
+// reads buf, which here is the input's bytes, a path to nothing.
+void checkUndefinedKindRefused(const PictureExports& exports, const uint8_t* data, size_t size) {
+    const unsigned kind = 2 + size % 6;
+    const auto* buf = reinterpret_cast<const char*>(data);
+    const auto len = static_cast<intptr_t>(size);
+    PictureInfoRecord record{};
+    record.textInfo = 0x5A5A5A5A;
+    FUZZ_REQUIRE(exports.getPictureInfo(buf, len, kind, &record) == VANTOR_FAILED);
+    FUZZ_REQUIRE(record.textInfo == 0x5A5A5A5A && record.width == 0);
+    const auto untouched = reinterpret_cast<HLOCAL>(0x1);
+    HLOCAL info = untouched, pixels = untouched;
+    FUZZ_REQUIRE(exports.getPicture(buf, len, kind, &info, &pixels, nullptr, 0) == VANTOR_FAILED);
+    FUZZ_REQUIRE(exports.getPreview(buf, len, kind, &info, &pixels, nullptr, 0) == VANTOR_FAILED);
+    FUZZ_REQUIRE(info == untouched && pixels == untouched);
+}
+
 Answers fromMemory(const PictureExports& exports, const PictureFormat& format,
                    const AnnouncedPicture& announced, const std::vector<uint8_t>& produced,
                    const uint8_t* data, size_t size) {
@@ -130,6 +147,7 @@ Answers fromMemory(const PictureExports& exports, const PictureFormat& format,
     FUZZ_REQUIRE(exports.getPreview(buf, len, VANTOR_INPUT_MEMORY, &info, &pixels, nullptr, 0) ==
                  VANTOR_FAILED);
     FUZZ_REQUIRE(info == nullptr && pixels == nullptr);
+    checkUndefinedKindRefused(exports, data, size);
     return answers;
 }
 

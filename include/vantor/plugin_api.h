@@ -39,7 +39,8 @@ extern "C" {
 
 /* Bits of a call's flag argument. The input kind, flag & 7, is 0 (buf is a
  * zero-terminated path and len an offset into that file) or 1 (buf is the
- * address of len bytes in memory); no other kind is defined. GetFile's
+ * address of len bytes in memory); no other kind is defined, and every call
+ * given one answers VANTOR_FAILED without looking at buf. GetFile's
  * output kind, (flag >> 8) & 7, is 0 for a file written into the folder that
  * dest names, anything else for a block whose handle is stored at dest. */
 #define VANTOR_INPUT_KIND_MASK 7u

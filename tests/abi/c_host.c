@@ -157,6 +157,36 @@ static int decodeMember(const Plugin* filters, int filterCount, const char* name
     return 0;
 }
 
+/* An input kind of neither file nor memory, with a buf that is both a valid
+ * path and valid memory: every call refuses it, hands nothing out, and a
+ * lookup refused so leaves GetFile no member to extract. */
+static void expectUndefinedKindRefused(const Plugin* kavrel, const Plugin* filter,
+                                       const char* archive, const FileInfoRecord* member) {
+    const unsigned int kind = VANTOR_INPUT_KIND_MASK;
+    HLOCAL untouched = (HLOCAL)&untouched, first = untouched, second = untouched;
+    PictureInfoRecord summary;
+    FileInfoRecord found;
+    memset(&summary, 0, sizeof summary);
+    if (filter->getPictureInfo(archive, (intptr_t)strlen(archive), kind, &summary) !=
+            VANTOR_FAILED ||
+        filter->getPicture(archive, (intptr_t)strlen(archive), kind, &first, &second, NULL, 0) !=
+            VANTOR_FAILED ||
+        summary.width != 0 || first != untouched || second != untouched) {
+        fail("a picture filter", "took an undefined input kind");
+    }
+    if (kavrel->getArchiveInfo(archive, 0, kind, &first) != VANTOR_FAILED || first != untouched) {
+        fail("GetArchiveInfo", "took an undefined input kind");
+    }
+    if (kavrel->getFileInfo(archive, 0, member->fileName, kind, &found) != VANTOR_FAILED) {
+        fail("GetFileInfo", "took an undefined input kind");
+    }
+    if (kavrel->getFile(archive, (intptr_t)member->position, (char*)&first,
+                        VANTOR_INPUT_FILE | VANTOR_OUTPUT_MEMORY, NULL, 0) != VANTOR_FAILED ||
+        first != untouched) {
+        fail("GetFile", "extracted after a refused lookup");
+    }
+}
+
 /* Lists the archive, extracts every member to memory and decodes the
  * pictures among them. Answers the number of pictures decoded per bit
  * count through counts[4] and counts[8]. */
@@ -210,6 +240,7 @@ static void walkArchive(const Plugin* kavrel, const Plugin* filters, int filterC
         if (memberSize != found.size) fail(listed.fileName, "extracted at the wrong size");
         counts[decodeMember(filters, filterCount, listed.fileName, member, memberSize)]++;
         free(member);
+        if (at == 0) expectUndefinedKindRefused(kavrel, &filters[0], archive, &found);
     }
     free(listing);
 }

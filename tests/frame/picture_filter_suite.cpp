@@ -74,20 +74,19 @@ TEST_P(PictureFilterExports, RecognisesFromBufferOrFromHandle) {
     close(shortFd);
 }
 
-// Every input kind but memory reads a file, and the summary describes the
-// picture GetPicture decodes.
+// The summary describes the picture GetPicture decodes, from a file and from
+// memory alike.
 TEST_P(PictureFilterExports, SummaryFromFileOrFromMemoryDescribesThePicture) {
     std::mt19937 random(1);
     const FilterPicture picture = format().picture(random, {32, 20});
     const std::string path = dir.write("p", picture.file);
 
-    PictureInfoRecord fromFile{}, fromOtherKind{}, fromMemory{};
+    PictureInfoRecord fromFile{}, fromMemory{};
     EXPECT_EQ(summarise(path.c_str(), 0, VANTOR_INPUT_FILE, fromFile), kAccepted);
-    EXPECT_EQ(summarise(path.c_str(), 0, 6, fromOtherKind), kAccepted);
     EXPECT_EQ(summarise(bytesOf(picture.file), static_cast<intptr_t>(format().summaryBytes),
                         VANTOR_INPUT_MEMORY, fromMemory),
               kAccepted);
-    for (const PictureInfoRecord& record : {fromFile, fromOtherKind, fromMemory}) {
+    for (const PictureInfoRecord& record : {fromFile, fromMemory}) {
         expectSummaryOf(record, picture, format().colorDepth);
     }
     expectPicture(decodeMemory(picture.file), picture);
@@ -122,6 +121,11 @@ TEST_P(PictureFilterExports, SummaryRefusesWhatItCannotRead) {
          Status::badArgument},
         {"no memory",
          [&] { return getPictureInfo(nullptr, summaryBytes, VANTOR_INPUT_MEMORY, &record); },
+         Status::badArgument},
+        {"empty memory", [&] { return getPictureInfo(memory, 0, VANTOR_INPUT_MEMORY, &record); },
+         Status::shortInput},
+        {"no memory, len 0",
+         [&] { return getPictureInfo(nullptr, 0, VANTOR_INPUT_MEMORY, &record); },
          Status::badArgument},
         {"no file name", [&] { return getPictureInfo(nullptr, 0, VANTOR_INPUT_FILE, &record); },
          Status::badArgument},
@@ -168,14 +172,18 @@ TEST_P(PictureFilterExports, RoundTripsRandomPicturesFromFileAndMemory) {
     }
 }
 
-TEST_P(PictureFilterExports, AnyNonZeroInputKindIsMemoryForGetPicture) {
+// Only the low three bits are the input kind (undefined kinds:
+// undefined_input_kind_test.cpp).
+TEST_P(PictureFilterExports, BitsAboveTheInputKindAreIgnored) {
     std::mt19937 random(5);
     const FilterPicture picture = format().picture(random, format().smallShape);
-    for (unsigned kind = 1; kind < 8; ++kind) {
-        SCOPED_TRACE(testing::Message() << "input kind " << kind);
+    const std::string path = dir.write("p", picture.file);
+    for (unsigned high : {0x100u, 0xFFFFFFF8u}) {
+        SCOPED_TRACE(testing::Message() << "bits " << std::hex << high);
         expectPicture(decode(bytesOf(picture.file), static_cast<intptr_t>(picture.file.size()),
-                             kind | 0x100u),
+                             VANTOR_INPUT_MEMORY | high),
                       picture);
+        expectPicture(decode(path.c_str(), 0, VANTOR_INPUT_FILE | high), picture);
     }
 }
 
@@ -219,6 +227,7 @@ TEST_P(PictureFilterExports, TruncatedOrMissingInputHandsNothingOut) {
         {"missing file", decode((dir.path() / "none").c_str(), 0, VANTOR_INPUT_FILE).answer(),
          Status::cannotOpen},
         {"no memory", decode(nullptr, 100, VANTOR_INPUT_MEMORY).answer(), Status::badArgument},
+        {"no memory, len 0", decode(nullptr, 0, VANTOR_INPUT_MEMORY).answer(), Status::badArgument},
         {"no file name", decode(nullptr, 0, VANTOR_INPUT_FILE).answer(), Status::badArgument},
         {"negative len", decodeMemory(file, static_cast<size_t>(-5)).answer(), Status::badArgument},
         {"no pixel handle", plugin.answer([&] {

@@ -170,10 +170,12 @@ TEST_P(KavrelHostOrder, MissingNameGivesAnAllZeroRecordThatExtractsNothing) {
         ASSERT_EQ(host.lookUp(path, name, record), test::kAccepted);
         EXPECT_TRUE(isAllZero(record));
     }
-    // The remembered record is the zero one: an empty block, and no file
-    // under an empty name (that would be the folder itself).
-    EXPECT_EQ(host.extract(path, 0), std::vector<uint8_t>{});
-    EXPECT_EQ(host.extractInto(path, 0, outFolder()), test::refused(Status::unsafeName));
+    // The remembered record is the zero one, which GetFile does not take for
+    // a member: no block, and no file under an empty name (that would be the
+    // folder itself).
+    EXPECT_EQ(host.extract(path, 0), std::nullopt);
+    EXPECT_EQ(host.plugin.lastStatus(), Status::noMember);
+    EXPECT_EQ(host.extractInto(path, 0, outFolder()), test::refused(Status::noMember));
     EXPECT_TRUE(fs::is_empty(out));
 }
 
@@ -198,21 +200,29 @@ TEST_P(KavrelHostOrder, MemberRunningPastTheEndOfTheFileGivesTheBytesPresent) {
     EXPECT_EQ(test::readFile(out / "LARGE.BIN"), expected);
 }
 
+// The empty member's src may be any address, or none.
 TEST_P(KavrelHostOrder, ExtractsFromMemberBytesInMemory) {
-    FileInfoRecord record{};
-    ASSERT_EQ(host.lookUp(path, "LARGE.BIN", record), test::kAccepted);
-    const char* stored = reinterpret_cast<const char*>(archive.data()) + record.position;
+    for (size_t i : {3u, 2u}) {  // LARGE, EMPTY
+        SCOPED_TRACE(members[i].name);
+        FileInfoRecord record{};
+        ASSERT_EQ(host.lookUp(path, members[i].name, record), test::kAccepted);
+        const char* stored = reinterpret_cast<const char*>(archive.data()) + record.position;
+        std::vector<const char*> sources = {stored};
+        if (record.size == 0) sources.push_back(nullptr);
+        for (const char* src : sources) {
+            HLOCAL handle = nullptr;
+            ASSERT_EQ(host.getFile(src, record.size, reinterpret_cast<char*>(&handle),
+                                   VANTOR_INPUT_MEMORY | VANTOR_OUTPUT_MEMORY, nullptr, 0),
+                      VANTOR_OK);
+            EXPECT_EQ(host.plugin.take(handle), members[i].bytes);
 
-    HLOCAL handle = nullptr;
-    ASSERT_EQ(host.getFile(stored, record.size, reinterpret_cast<char*>(&handle),
-                           VANTOR_INPUT_MEMORY | VANTOR_OUTPUT_MEMORY, nullptr, 0),
-              VANTOR_OK);
-    EXPECT_EQ(host.plugin.take(handle), members[3].bytes);
-
-    ASSERT_EQ(host.getFile(stored, record.size, out.string().append("/").data(),
-                           VANTOR_INPUT_MEMORY, nullptr, 0),
-              VANTOR_OK);
-    EXPECT_EQ(test::readFile(out / "LARGE.BIN"), members[3].bytes);
+            ASSERT_EQ(host.getFile(src, record.size, out.string().append("/").data(),
+                                   VANTOR_INPUT_MEMORY, nullptr, 0),
+                      VANTOR_OK);
+            EXPECT_EQ(test::readFile(out / members[i].name), members[i].bytes);
+            fs::remove(out / members[i].name);
+        }
+    }
 }
 
 TEST_P(KavrelHostOrder, RefusesAJoinedPathOf200CharactersRatherThanCutIt) {

@@ -164,6 +164,117 @@ TEST_F(KavrelUntrusted, RefusesCallsItCannotAnswer) {
     EXPECT_TRUE(test::isAllZero(record));
 }
 
+// However the lookup fails, it leaves GetFile no member: not the one found
+// before, whether the bytes would come from the archive file or from memory,
+// into a block or into the folder.
+TEST_F(KavrelUntrusted, FailedLookupLeavesNothingToExtract) {
+    const std::vector<PakMember> members = numberedMembers(11);
+    const std::vector<uint8_t> archive = authoring::writeScrambledPak(members);
+    const std::string path = dir.write("archive.pak", archive);
+    const std::string missing = (dir.path() / "missing.pak").string();
+    const fs::path out = dir.path() / "out";
+    fs::create_directory(out);
+    const std::string name300(300, 'A');
+    ASSERT_EQ(host.recognise(archive), VANTOR_SUPPORTED);
+
+    FileInfoRecord record{};
+    const struct {
+        const char* what;
+        std::function<int()> lookUp;
+        Status reason;
+    } failures[] = {
+        {"a 300-character name",
+         [&] { return host.getFileInfo(path.c_str(), 0, name300.c_str(), 0, &record); },
+         Status::tooLarge},
+        {"a missing archive file",
+         [&] { return host.getFileInfo(missing.c_str(), 0, "M10003.BIN", 0, &record); },
+         Status::cannotOpen},
+        {"no name", [&] { return host.getFileInfo(path.c_str(), 0, nullptr, 0, &record); },
+         Status::badArgument},
+        {"no record", [&] { return host.getFileInfo(path.c_str(), 0, "M10003.BIN", 0, nullptr); },
+         Status::badArgument},
+        {"an offset into the archive",
+         [&] { return host.getFileInfo(path.c_str(), 1, "M10003.BIN", 0, &record); },
+         Status::badArgument},
+        {"an undefined input kind",
+         [&] { return host.getFileInfo(path.c_str(), 0, "M10003.BIN", 5, &record); },
+         Status::undefinedInputKind},
+    };
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.what);
+        FileInfoRecord found{};
+        ASSERT_EQ(host.lookUp(path, "M10003.BIN", found), test::kAccepted);
+        const char* stored = reinterpret_cast<const char*>(archive.data()) + found.position;
+        ASSERT_EQ(host.plugin.answer(c.lookUp), test::refused(c.reason));
+
+        HLOCAL handle = nullptr;
+        std::string folder = out.string() + "/";
+        const struct {
+            const char* what;
+            const char* src;
+            intptr_t len;
+            char* dest;
+            unsigned flag;
+        } extractions[] = {
+            {"file to memory", path.c_str(), found.position, reinterpret_cast<char*>(&handle),
+             VANTOR_INPUT_FILE | VANTOR_OUTPUT_MEMORY},
+            {"file to folder", path.c_str(), found.position, folder.data(), VANTOR_INPUT_FILE},
+            {"memory to memory", stored, found.size, reinterpret_cast<char*>(&handle),
+             VANTOR_INPUT_MEMORY | VANTOR_OUTPUT_MEMORY},
+            {"memory to folder", stored, found.size, folder.data(), VANTOR_INPUT_MEMORY},
+        };
+        for (const auto& e : extractions) {
+            SCOPED_TRACE(e.what);
+            handle = nullptr;
+            EXPECT_EQ(host.plugin.answer(
+                          [&] { return host.getFile(e.src, e.len, e.dest, e.flag, nullptr, 0); }),
+                      test::refused(Status::noMember));
+            EXPECT_EQ(handle, nullptr);
+            if (handle != nullptr) host.plugin.take(handle);
+            EXPECT_TRUE(fs::is_empty(out));
+        }
+    }
+}
+
+// A link in the folder under the member's name is not followed: the file it
+// points to, outside the folder, keeps its bytes, and where it points to
+// nothing, nothing is made.
+TEST_F(KavrelUntrusted, NeverWritesThroughALinkInTheFolder) {
+    const std::vector<PakMember> members = numberedMembers(11);
+    const std::vector<uint8_t> archive = authoring::writeScrambledPak(members);
+    const std::string path = dir.write("archive.pak", archive);
+    const std::vector<uint8_t> kept = {'k', 'e', 'e', 'p', ' ', 'm', 'e'};
+    const fs::path outside = dir.write("outside.txt", kept);
+    const fs::path nowhere = dir.path() / "nowhere.txt";
+    const fs::path out = dir.path() / "out";
+    fs::create_directory(out);
+    const fs::path link = out / "M10003.BIN";
+    ASSERT_EQ(host.recognise(archive), VANTOR_SUPPORTED);
+
+    for (const fs::path& target : {outside, nowhere}) {
+        SCOPED_TRACE(target.filename().string());
+        fs::remove(link);
+        fs::create_symlink(target, link);
+        FileInfoRecord record{};
+        ASSERT_EQ(host.lookUp(path, "M10003.BIN", record), test::kAccepted);
+        const char* stored = reinterpret_cast<const char*>(archive.data()) + record.position;
+
+        EXPECT_EQ(host.extractInto(path, record.position, out.string() + "/"),
+                  test::refused(Status::cannotOpen));
+        std::string folder = out.string() + "/";
+        EXPECT_EQ(host.plugin.answer([&] {
+            return host.getFile(stored, record.size, folder.data(), VANTOR_INPUT_MEMORY, nullptr,
+                                0);
+        }),
+                  test::refused(Status::cannotOpen));
+
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), target);
+        EXPECT_EQ(test::readFile(outside), kept);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(nowhere)));
+    }
+}
+
 struct HostileName {
     const char* layout;
     std::string name;

@@ -33,6 +33,10 @@ const char* nameOf(Status status) {
             return "unsafeName";
         case Status::notOffered:
             return "notOffered";
+        case Status::undefinedInputKind:
+            return "undefinedInputKind";
+        case Status::noMember:
+            return "noMember";
     }
     return nullptr;
 }
