@@ -24,7 +24,6 @@ enum class Status : int {
     unsafeName,          // a member name that would leave the destination folder
     notOffered,          // a call the plug-in answers, but does not provide (GetPreview)
     undefinedInputKind,  // an input kind other than file (0) or memory (1)
-    noMember,            // GetFile when the last lookup found no member
 };
 
 inline int toResult(Status status) {

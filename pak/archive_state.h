@@ -15,8 +15,4 @@ struct ArchiveState {
     FileInfoRecord lastRecord;  // of the last lookup; all zero when it missed or failed
 };
 
-// Whether the last lookup found a member for GetFile: every record a lookup
-// finds carries the listing's method name, the all-zero one does not.
-inline bool holdsMember(const ArchiveState& state) { return state.lastRecord.method[0] != '\0'; }
-
 }  // namespace vantor::pak

@@ -88,7 +88,6 @@ bool isFileOutput(unsigned flag) { return ((flag >> VANTOR_OUTPUT_KIND_SHIFT) & 
 Status extractMember(ArchiveState& state, const char* src, intptr_t len, char* dest,
                      unsigned flag) {
     if (dest == nullptr) return Status::badArgument;
-    if (!holdsMember(state)) return Status::noMember;
     const bool toFile = isFileOutput(flag);
     // The target is settled before anything is read, so a refused name
     // creates nothing.

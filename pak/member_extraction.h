@@ -13,9 +13,6 @@ namespace vantor::pak {
 // game holds a member anywhere near this.
 constexpr uint32_t kMaxMemberBytes = limits::kMaxMemberBytes;
 
-// noMember unless the last lookup found a member (holdsMember): after a miss
-// or a failed lookup nothing is extracted, whatever src holds.
-//
 // Input kind 0: reads state.lastRecord.size bytes of the archive file src
 // from offset len (fewer when the file ends first). Input kind 1: src holds
 // the member's len bytes; other kinds are refused by GetFile before it calls.

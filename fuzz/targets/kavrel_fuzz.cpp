@@ -234,7 +234,8 @@ void lookUpAndExtract(const KavrelExports& kavrel, const Archive& archive, const
 }
 
 // An input kind other than file or memory is refused by every call, and the
-// refused lookup leaves GetFile no member, not even the one found before.
+// refused lookup leaves GetFile the all-zero record, not the member found
+// before.
 void checkUndefinedKindRefused(const KavrelExports& kavrel, const std::string& path,
                                const FileInfoRecord& member, size_t size) {
     const unsigned kind = 2 + size % 6;
@@ -249,9 +250,12 @@ void checkUndefinedKindRefused(const KavrelExports& kavrel, const std::string& p
     FUZZ_REQUIRE(kavrel.getFileInfo(path.c_str(), 0, member.fileName, kind, &found) ==
                  VANTOR_FAILED);
     FUZZ_REQUIRE(static_cast<uint8_t>(found.method[0]) == 0xAA);
-    FUZZ_REQUIRE(kavrel.getFile(path.c_str(), member.position, reinterpret_cast<char*>(&handle),
-                                VANTOR_OUTPUT_MEMORY, nullptr, 0) == VANTOR_FAILED);
     FUZZ_REQUIRE(handle == untouched);
+    // As after a lookup that finds nothing: the all-zero record, no bytes.
+    FUZZ_REQUIRE(kavrel.getFile(path.c_str(), member.position, reinterpret_cast<char*>(&handle),
+                                VANTOR_OUTPUT_MEMORY, nullptr, 0) == VANTOR_OK);
+    FUZZ_REQUIRE(kavrel.plugin.size(handle) == 0);
+    kavrel.plugin.release(handle);
 }
 
 }  // namespace

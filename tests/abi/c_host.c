@@ -158,8 +158,7 @@ static int decodeMember(const Plugin* filters, int filterCount, const char* name
 }
 
 /* An input kind of neither file nor memory, with a buf that is both a valid
- * path and valid memory: every call refuses it, hands nothing out, and a
- * lookup refused so leaves GetFile no member to extract. */
+ * path and valid memory: every call refuses it and hands nothing out. */
 static void expectUndefinedKindRefused(const Plugin* kavrel, const Plugin* filter,
                                        const char* archive, const FileInfoRecord* member) {
     const unsigned int kind = VANTOR_INPUT_KIND_MASK;
@@ -181,9 +180,9 @@ static void expectUndefinedKindRefused(const Plugin* kavrel, const Plugin* filte
         fail("GetFileInfo", "took an undefined input kind");
     }
     if (kavrel->getFile(archive, (intptr_t)member->position, (char*)&first,
-                        VANTOR_INPUT_FILE | VANTOR_OUTPUT_MEMORY, NULL, 0) != VANTOR_FAILED ||
+                        kind | VANTOR_OUTPUT_MEMORY, NULL, 0) != VANTOR_FAILED ||
         first != untouched) {
-        fail("GetFile", "extracted after a refused lookup");
+        fail("GetFile", "took an undefined input kind");
     }
 }
 

@@ -170,12 +170,10 @@ TEST_P(KavrelHostOrder, MissingNameGivesAnAllZeroRecordThatExtractsNothing) {
         ASSERT_EQ(host.lookUp(path, name, record), test::kAccepted);
         EXPECT_TRUE(isAllZero(record));
     }
-    // The remembered record is the zero one, which GetFile does not take for
-    // a member: no block, and no file under an empty name (that would be the
-    // folder itself).
-    EXPECT_EQ(host.extract(path, 0), std::nullopt);
-    EXPECT_EQ(host.plugin.lastStatus(), Status::noMember);
-    EXPECT_EQ(host.extractInto(path, 0, outFolder()), test::refused(Status::noMember));
+    // The remembered record is the zero one: an empty block, and no file
+    // under an empty name (that would be the folder itself).
+    EXPECT_EQ(host.extract(path, 0), std::vector<uint8_t>{});
+    EXPECT_EQ(host.extractInto(path, 0, outFolder()), test::refused(Status::unsafeName));
     EXPECT_TRUE(fs::is_empty(out));
 }
 

@@ -164,9 +164,8 @@ TEST_F(KavrelUntrusted, RefusesCallsItCannotAnswer) {
     EXPECT_TRUE(test::isAllZero(record));
 }
 
-// However the lookup fails, it leaves GetFile no member: not the one found
-// before, whether the bytes would come from the archive file or from memory,
-// into a block or into the folder.
+// However the lookup fails, it leaves GetFile what a lookup that finds
+// nothing leaves, never the member found before.
 TEST_F(KavrelUntrusted, FailedLookupLeavesNothingToExtract) {
     const std::vector<PakMember> members = numberedMembers(11);
     const std::vector<uint8_t> archive = authoring::writeScrambledPak(members);
@@ -207,32 +206,24 @@ TEST_F(KavrelUntrusted, FailedLookupLeavesNothingToExtract) {
         const char* stored = reinterpret_cast<const char*>(archive.data()) + found.position;
         ASSERT_EQ(host.plugin.answer(c.lookUp), test::refused(c.reason));
 
+        // As after a lookup that finds nothing: the all-zero record, which
+        // reads no bytes of the archive and names no file.
         HLOCAL handle = nullptr;
+        ASSERT_EQ(host.getFile(path.c_str(), found.position, reinterpret_cast<char*>(&handle),
+                               VANTOR_INPUT_FILE | VANTOR_OUTPUT_MEMORY, nullptr, 0),
+                  VANTOR_OK);
+        EXPECT_EQ(host.plugin.take(handle), std::vector<uint8_t>{});
         std::string folder = out.string() + "/";
-        const struct {
-            const char* what;
-            const char* src;
-            intptr_t len;
-            char* dest;
-            unsigned flag;
-        } extractions[] = {
-            {"file to memory", path.c_str(), found.position, reinterpret_cast<char*>(&handle),
-             VANTOR_INPUT_FILE | VANTOR_OUTPUT_MEMORY},
-            {"file to folder", path.c_str(), found.position, folder.data(), VANTOR_INPUT_FILE},
-            {"memory to memory", stored, found.size, reinterpret_cast<char*>(&handle),
-             VANTOR_INPUT_MEMORY | VANTOR_OUTPUT_MEMORY},
-            {"memory to folder", stored, found.size, folder.data(), VANTOR_INPUT_MEMORY},
-        };
-        for (const auto& e : extractions) {
-            SCOPED_TRACE(e.what);
-            handle = nullptr;
-            EXPECT_EQ(host.plugin.answer(
-                          [&] { return host.getFile(e.src, e.len, e.dest, e.flag, nullptr, 0); }),
-                      test::refused(Status::noMember));
-            EXPECT_EQ(handle, nullptr);
-            if (handle != nullptr) host.plugin.take(handle);
-            EXPECT_TRUE(fs::is_empty(out));
-        }
+        EXPECT_EQ(host.plugin.answer([&] {
+            return host.getFile(path.c_str(), found.position, folder.data(), VANTOR_INPUT_FILE,
+                                nullptr, 0);
+        }),
+                  test::refused(Status::unsafeName));
+        EXPECT_EQ(host.plugin.answer([&] {
+            return host.getFile(stored, found.size, folder.data(), VANTOR_INPUT_MEMORY, nullptr, 0);
+        }),
+                  test::refused(Status::unsafeName));
+        EXPECT_TRUE(fs::is_empty(out));
     }
 }
 

@@ -35,8 +35,6 @@ const char* nameOf(Status status) {
             return "notOffered";
         case Status::undefinedInputKind:
             return "undefinedInputKind";
-        case Status::noMember:
-            return "noMember";
     }
     return nullptr;
 }
