@@ -13,6 +13,7 @@
 #include "host/png_codec.h"
 #include "host/progress.h"
 #include "host/standard_streams.h"
+#include "host/terminal_text.h"
 
 namespace vantor::host {
 
@@ -80,8 +81,7 @@ std::vector<uint8_t> encodeLfg(const IndexedImage& image, const EncodeOptions& o
         lfg.palette[i] = toRgb4(image.palette[i], rounded);
     }
     if (rounded) {
-        std::fprintf(stderr, "vantor: %s: palette rounded to the 12-bit colours of LFG\n",
-                     name.c_str());
+        printErrorLine("vantor: " + name + ": palette rounded to the 12-bit colours of LFG");
     }
     lfg.left = options.left;
     lfg.top = options.top;
@@ -127,7 +127,7 @@ int runEncode(const EncodeOptions& options) {
         throw Failure(name, refused.what());
     }
     writeOutputFile(options.output, file, options.force);
-    if (!isQuiet()) std::printf("%s\n", options.output.c_str());
+    if (!isQuiet()) std::printf("%s\n", printableText(options.output).c_str());
     return 0;
 }
 

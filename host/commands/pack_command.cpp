@@ -12,6 +12,7 @@
 #include "host/input_file.h"
 #include "host/output_file.h"
 #include "host/progress.h"
+#include "host/terminal_text.h"
 
 namespace vantor::host {
 
@@ -88,8 +89,8 @@ int runPack(const PackOptions& options) {
     }
     writeOutputFile(options.output, archive, options.force);
     if (!isQuiet())
-        std::printf("%s: %zu members, %s layout\n", options.output.c_str(), members.size(),
-                    options.plain ? "plain" : "scrambled");
+        std::printf("%s: %zu members, %s layout\n", printableText(options.output).c_str(),
+                    members.size(), options.plain ? "plain" : "scrambled");
     return 0;
 }
 
