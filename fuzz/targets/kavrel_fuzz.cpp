@@ -251,9 +251,16 @@ void checkUndefinedKindRefused(const KavrelExports& kavrel, const std::string& p
                  VANTOR_FAILED);
     FUZZ_REQUIRE(static_cast<uint8_t>(found.method[0]) == 0xAA);
     FUZZ_REQUIRE(handle == untouched);
-    // As after a lookup that finds nothing: the all-zero record, no bytes.
-    FUZZ_REQUIRE(kavrel.getFile(path.c_str(), member.position, reinterpret_cast<char*>(&handle),
-                                VANTOR_OUTPUT_MEMORY, nullptr, 0) == VANTOR_OK);
+    // As after a lookup that finds nothing: the all-zero record, no bytes
+    // (and a position no file offset can reach is still refused).
+    const int result =
+        kavrel.getFile(path.c_str(), member.position, reinterpret_cast<char*>(&handle),
+                       VANTOR_OUTPUT_MEMORY, nullptr, 0);
+    FUZZ_REQUIRE(result == (member.position <= 0x7FFFFFFF ? VANTOR_OK : VANTOR_FAILED));
+    if (result != VANTOR_OK) {
+        FUZZ_REQUIRE(handle == untouched);
+        return;
+    }
     FUZZ_REQUIRE(kavrel.plugin.size(handle) == 0);
     kavrel.plugin.release(handle);
 }
