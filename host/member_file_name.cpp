@@ -4,7 +4,7 @@
 
 namespace vantor::host {
 
-std::string printableMemberName(const std::string& name) {
+std::string escapedMemberName(const std::string& name) {
     std::string shown;
     for (unsigned char c : name) {
         if (c >= 0x20 && c < 0x7F) {
@@ -17,6 +17,8 @@ std::string printableMemberName(const std::string& name) {
     }
     return shown;
 }
+
+std::string printableMemberName(const std::string& name) { return escapedMemberName(name); }
 
 std::string tableMemberName(const std::string& name) {
     const std::string shown = printableMemberName(name);

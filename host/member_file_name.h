@@ -7,6 +7,10 @@
 
 namespace vantor::host {
 
+// The name byte for byte: control bytes and bytes of 0x7F and above written
+// as \xNN.
+std::string escapedMemberName(const std::string& name);
+
 // The name as it can be shown on a terminal: control bytes and bytes of 0x7F
 // and above written as \xNN.
 std::string printableMemberName(const std::string& name);

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "host/archive.h"
+#include "host/archive_shape.h"
 #include "host/commands/commands.h"
 #include "host/failure.h"
-#include "host/file_header.h"
 #include "host/json_text.h"
 #include "host/member_file_name.h"
 #include "host/recognition.h"
@@ -14,11 +14,10 @@ namespace vantor::host {
 namespace {
 
 void printJson(const Archive& archive) {
-    const std::string layout = archiveLayout(archive.plugin(), archive.file());
     std::printf("{\"archive\": %s, \"format\": %s, %s\"members\": [",
                 jsonString(archive.name()).c_str(),
                 jsonString(archive.plugin().formatName()).c_str(),
-                layout.empty() ? "" : ("\"layout\": " + jsonString(layout) + ", ").c_str());
+                archiveShapeJson(archive.plugin(), archive.file()).c_str());
     const char* separator = "\n";
     for (const ArchiveMember& m : archive.members()) {
         std::printf("%s  {\"name\": %s, \"position\": %u, \"size\": %u}", separator,
