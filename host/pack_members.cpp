@@ -6,16 +6,13 @@
 
 #include "host/failure.h"
 #include "host/member_file_name.h"
+#include "host/shift_jis_text.h"
 
 namespace vantor::host {
 
 namespace {
 
 char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool hasHighBytes(const std::string& name) {
-    return std::ranges::any_of(name, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
 
 std::string upperCased(std::string name) {
     std::ranges::transform(name, name.begin(), upperCase);

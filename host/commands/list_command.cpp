@@ -20,8 +20,8 @@ void printJson(const Archive& archive) {
                 archiveShapeJson(archive.plugin(), archive.file()).c_str());
     const char* separator = "\n";
     for (const ArchiveMember& m : archive.members()) {
-        std::printf("%s  {\"name\": %s, \"position\": %u, \"size\": %u}", separator,
-                    jsonString(m.name).c_str(), m.position, m.size);
+        std::printf("%s  {%s, \"position\": %u, \"size\": %u}", separator,
+                    jsonMemberNameFields(m.name).c_str(), m.position, m.size);
         separator = ",\n";
     }
     std::printf("\n]}\n");
@@ -30,7 +30,8 @@ void printJson(const Archive& archive) {
 void printTable(const Archive& archive) {
     std::printf("%-16s %10s %10s\n", "NAME", "POSITION", "SIZE");
     for (const ArchiveMember& m : archive.members()) {
-        std::printf("%-16s %10u %10u\n", tableMemberName(m.name).c_str(), m.position, m.size);
+        std::printf("%s %10u %10u\n", paddedTableMemberName(m.name, 16).c_str(), m.position,
+                    m.size);
     }
     std::printf("%zu members\n", archive.members().size());
 }

@@ -260,7 +260,47 @@ TEST_F(RoundTripArchives, PackRefusesNamesTheScrambledListingWouldChange) {
         const auto member = run({"extract", "out.pak", c.member, "-o", "-"});
         EXPECT_EQ(member.status, 0) << member.err;
         EXPECT_EQ(member.out, "member");
+        EXPECT_NE(run({"list", "out.pak"}).out.find("\n" + c.shown + " "), std::string::npos);
         std::filesystem::remove(dir.path() / "out.pak");
+    }
+}
+
+// Names past the 72 entries recognition examines may hold any bytes, which
+// the plain listing shows as they were packed: the table and the JSON show
+// what decodes as Shift-JIS decoded, and the JSON carries the bytes too.
+TEST_F(RoundTripArchives, ShiftJisNamesAreShownDecodedWhereTheyDecode) {
+    struct Name {
+        std::string bytes;
+        std::string shown;  // in the table
+        std::string json;   // the member's name fields
+    };
+    const Name names[] = {
+        {kTitle + ".lfg", "タイトル.lfg",
+         "\"name\": \"タイトル.lfg\", \"bytes\": \"835e83438367838b2e6c6667\""},
+        {kKana + ".BIN", "ｶﾅ.BIN", "\"name\": \"ｶﾅ.BIN\", \"bytes\": \"b6c52e42494e\""},
+        {"\x8A\xBF\x8E\x9A.TXT", "漢字.TXT",
+         "\"name\": \"漢字.TXT\", \"bytes\": \"8abf8e9a2e545854\""},
+        {"BAD\x81.BIN", "BAD\\x81.BIN",
+         "\"name\": \"BAD\\u0081.BIN\", \"bytes\": \"424144812e42494e\""},
+        {"END" + kA + "\x88", "ENDア\\x88",
+         "\"name\": \"ENDア\\u0088\", \"bytes\": \"454e448341"
+         "88\""},
+        {"PLAIN.BIN", "PLAIN.BIN", "\"name\": \"PLAIN.BIN\", \"position\""},
+    };
+    std::vector<PakMember> members;
+    for (int i = 0; i < 72; ++i) members.push_back({"FILE" + std::to_string(100 + i), {}});
+    for (const Name& name : names) members.push_back({name.bytes, bytesOf(name.bytes)});
+    write("names.pak", authoring::writePlainPak(members));
+    const auto table = run({"list", "names.pak"});
+    const auto json = run({"list", "--json", "names.pak"});
+    ASSERT_EQ(table.status, 0) << table.err;
+    ASSERT_EQ(json.status, 0) << json.err;
+    for (const Name& name : names) {
+        SCOPED_TRACE(name.shown);
+        EXPECT_NE(table.out.find("\n" + name.shown + " "), std::string::npos) << table.out;
+        EXPECT_NE(json.out.find("{" + name.json), std::string::npos) << json.out;
+        const auto member = run({"extract", "names.pak", name.bytes, "-o", "-"});
+        EXPECT_EQ(member.out, name.bytes) << member.err;
     }
 }
 
