@@ -83,8 +83,10 @@ void readScrambled(std::ifstream& in, uint64_t fileSize, PakShape& shape) {
 
 void readPlain(std::ifstream& in, PakShape& shape) {
     const auto head = loadLayout<PlainHead>(readAt(in, 0, sizeof(PlainHead)).data());
-    // The reader takes the low 16 bits of the count.
-    const size_t count = head.entryCount.get() & 0xFFFF;
+    if (head.entryCount.get() == 0 || head.entryCount.get() > pak::kMaxPlainEntries) {
+        throw std::runtime_error("not a PAK archive: no magic, and no count a plain one has");
+    }
+    const size_t count = head.entryCount.get();
     const std::vector<uint8_t> directory =
         readAt(in, sizeof(PlainHead), count * sizeof(PlainEntry));
     for (size_t i = 0; i < count; ++i) {

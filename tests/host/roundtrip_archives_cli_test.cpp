@@ -215,6 +215,15 @@ TEST_F(RoundTripArchives, PackLikeRefusesFilesThatDoNotMatchTheMembers) {
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_FALSE(exists("out.pak"));
     }
+
+    // An original that is not an archive of either layout.
+    write("notes.txt", bytesOf("notes on the archive"));
+    const auto result = run({"pack", "--like", "notes.txt", "in", "-o", "out.pak"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "vantor: notes.txt: not a PAK archive: no magic, and no count a plain "
+              "one has\n");
+    EXPECT_FALSE(exists("out.pak"));
 }
 
 // Shift-JIS names as the game writes them: タイトル (title), 画像 (picture),
