@@ -125,6 +125,8 @@ TEST_F(RoundTripArchives, PackGivesTheSameBytesEveryRunAndReportsItsKey) {
             EXPECT_EQ(read("one.pak"), authoring::writeScrambledPak(elevenMembers(), key));
         }
     }
+    const std::string help = run({"pack", "--help"}).out;
+    EXPECT_NE(help.find("the first 11 bytes of the SHA-256 digest"), std::string::npos) << help;
 }
 
 TEST_F(RoundTripArchives, KeyAndLikeRefuseWhatTheyCannotMean) {
