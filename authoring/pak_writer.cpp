@@ -1,11 +1,11 @@
 #include "authoring/pak_writer.h"
 
 #include <algorithm>
-#include <random>
 #include <stdexcept>
 
 #include "authoring/append_layout.h"
 #include "authoring/format_checks.h"
+#include "authoring/sha256.h"
 #include "frame/format_limits.h"
 #include "pak/pak_layout.h"
 
@@ -78,11 +78,11 @@ ScrambledEntry scrambledEntry(const std::string& name) {
     return entry;
 }
 
-PakKey randomKey() {
-    std::random_device source;
-    PakKey key;
-    for (uint8_t& b : key) b = static_cast<uint8_t>(source());
-    return key;
+void addLength(Sha256& hash, size_t length) {
+    const uint8_t bytes[4] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                              static_cast<uint8_t>(length >> 16),
+                              static_cast<uint8_t>(length >> 24)};
+    hash.add(bytes);
 }
 
 void checkPlainName(const std::string& name, bool examined) {
@@ -106,6 +106,20 @@ PlainEntry plainEntry(const std::string& name, uint32_t position, size_t size) {
 
 }  // namespace
 
+PakKey derivedPakKey(std::span<const PakMember> members) {
+    Sha256 hash;
+    for (const PakMember& member : members) {
+        addLength(hash, member.name.size());
+        hash.add({reinterpret_cast<const uint8_t*>(member.name.data()), member.name.size()});
+        addLength(hash, member.bytes.size());
+        hash.add(member.bytes);
+    }
+    const auto digest = hash.finish();
+    PakKey key;
+    std::copy_n(digest.begin(), key.size(), key.begin());
+    return key;
+}
+
 std::vector<uint8_t> writeScrambledPak(std::span<const PakMember> members,
                                        std::optional<PakKey> key, MemberChecks checks) {
     require(members.empty() || members.size() >= limits::kMinKeyedEntries,
@@ -117,7 +131,7 @@ std::vector<uint8_t> writeScrambledPak(std::span<const PakMember> members,
     for (const PakMember& member : members) directory.push_back(scrambledEntry(member.name));
     checkExtractable(members, sizeof(ScrambledHead) + members.size() * sizeof(ScrambledEntry),
                      checks);
-    const PakKey chosen = key ? *key : randomKey();
+    const PakKey chosen = key ? *key : derivedPakKey(members);
 
     std::vector<uint8_t> out;
     ScrambledHead head{};
@@ -157,6 +171,11 @@ std::vector<uint8_t> writePlainPak(std::span<const PakMember> members, MemberChe
         storeLayout(entry, out.data() + sizeof(PlainHead) + i * sizeof(PlainEntry));
     }
     return out;
+}
+
+std::vector<uint8_t> writePak(PakLayout layout, std::span<const PakMember> members,
+                              std::optional<PakKey> key) {
+    return layout == PakLayout::plain ? writePlainPak(members) : writeScrambledPak(members, key);
 }
 
 }  // namespace vantor::authoring

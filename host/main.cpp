@@ -133,16 +133,44 @@ int main(int argc, char** argv) {
 
     PackOptions pack;
     CLI::App* packCommand = app.add_subcommand("pack", "Make a PAK archive from files");
-    packCommand->add_option("FILE", pack.files, "Member files, in archive order")->required();
+    packCommand
+        ->add_option("FILE", pack.files,
+                     "Member files, in archive order (with --like, in any order, or one folder)")
+        ->required();
     packCommand->add_option("-o,--output", pack.output, "The archive to write")->required();
-    packCommand->add_flag("--plain", pack.plain, "Plain layout (default: scrambled)");
+    CLI::Option* plainFlag =
+        packCommand->add_flag("--plain", pack.plain, "Plain layout (default: scrambled)");
+    CLI::Option* keyOption =
+        packCommand
+            ->add_option("--key", pack.key,
+                         "Key of the scrambled layout (default: derived from the members)")
+            ->type_name("HEX")
+            ->check(hexDigits(22))
+            ->excludes(plainFlag);
+    packCommand
+        ->add_option("--like", pack.like,
+                     "Take layout, key and member order from this archive; files are matched "
+                     "to its members by name")
+        ->type_name("ORIGINAL.pak")
+        ->excludes(plainFlag)
+        ->excludes(keyOption);
     packCommand->footer(
         "Member names are the files' names.\n"
         "Scrambled layout: at least 11 files; names NAME.EXT: 1 to 8 characters other "
-        "than spaces, '.', then exactly 3 characters; letters are stored in upper case.\n"
+        "than spaces, '.', then exactly 3 characters; letters are stored in upper case, "
+        "except in names with bytes of 0x80 or above, which are stored as they are and "
+        "refused if they hold lower-case letters, since the listing would show those in "
+        "upper case.\n"
         "Plain layout (--plain): 1 to 1024 files; names of 5 to 15 characters, each a letter, "
         "a digit or '.' (past the 72nd file, any 1 to 15 bytes).\n"
-        "No two members may have the same name.");
+        "No two members may have the same name.\n"
+        "The same files give the same archive: without --key, the scrambled layout's key is "
+        "the first 11 bytes of the SHA-256 digest of, for each member in order, its name's "
+        "length (4 bytes, little-endian), its name as stored, its size (4 bytes, "
+        "little-endian) and its bytes. 'vantor list --json' shows an archive's key.\n"
+        "--like ORIGINAL.pak: every member of the original needs a file of its name (exact, "
+        "else ignoring case), and every file a member; an unchanged extraction packs back "
+        "to the same bytes.");
     packCommand->add_flag("-f,--force", pack.force, "Replace an existing file");
     addQuiet(packCommand);
 

@@ -2,6 +2,7 @@
 
 #include "host/terminal_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -129,6 +130,17 @@ CLI::Validator oneOf(std::vector<std::string> words) {
             for (size_t i = 0; i < words.size(); ++i)
                 listed += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
             return "wants " + listed + ", not " + inQuotes(text);
+        },
+        "");
+}
+
+CLI::Validator hexDigits(size_t count) {
+    return CLI::Validator(
+        [count](std::string& text) -> std::string {
+            const bool hex =
+                std::ranges::all_of(text, [](unsigned char c) { return std::isxdigit(c) != 0; });
+            if (text.size() == count && hex) return {};
+            return "wants exactly " + std::to_string(count) + " hex digits, not " + inQuotes(text);
         },
         "");
 }

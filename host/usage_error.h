@@ -21,6 +21,9 @@ CLI::Validator wholeNumberIn(unsigned low, unsigned high);
 // A whole number from 1 up.
 CLI::Validator positiveWholeNumber();
 
+// Exactly `count` hex digits, of either case.
+CLI::Validator hexDigits(size_t count);
+
 // One of `words`, in either case; the value becomes the word as listed.
 CLI::Validator oneOf(std::vector<std::string> words);
 

@@ -73,9 +73,11 @@ struct EncodeOptions {
 int runEncode(const EncodeOptions& options);
 
 struct PackOptions {
-    std::vector<std::string> files;
+    std::vector<std::string> files;  // or, with like, one folder of them
     std::string output;
     bool plain = false;
+    std::string key;   // 22 hex digits; empty: derived from the members
+    std::string like;  // an archive whose layout, key and member order to take
     bool force = false;
 };
 int runPack(const PackOptions& options);

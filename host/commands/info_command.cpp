@@ -2,6 +2,7 @@
 #include <string>
 
 #include "host/archive.h"
+#include "host/archive_shape.h"
 #include "host/commands/commands.h"
 #include "host/failure.h"
 #include "host/file_header.h"
@@ -47,8 +48,7 @@ void describeArchive(const Plugin& extractor, const std::filesystem::path& path,
             "{\"file\": %s, \"kind\": \"archive\", \"format\": %s, \"plugin\": %s, "
             "%s\"members\": %zu, \"damage\": %s}\n",
             jsonString(name).c_str(), jsonString(extractor.formatName()).c_str(),
-            jsonString(extractor.name()).c_str(),
-            layout.empty() ? "" : ("\"layout\": " + jsonString(layout) + ", ").c_str(), count,
+            jsonString(extractor.name()).c_str(), archiveShapeJson(extractor, path).c_str(), count,
             archive.damage() ? jsonString(*archive.damage()).c_str() : "null");
         if (archive.damage()) throw Failure(name, *archive.damage());
         return;

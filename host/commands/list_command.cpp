@@ -2,9 +2,9 @@
 #include <string>
 
 #include "host/archive.h"
+#include "host/archive_shape.h"
 #include "host/commands/commands.h"
 #include "host/failure.h"
-#include "host/file_header.h"
 #include "host/json_text.h"
 #include "host/member_file_name.h"
 #include "host/recognition.h"
@@ -14,15 +14,14 @@ namespace vantor::host {
 namespace {
 
 void printJson(const Archive& archive) {
-    const std::string layout = archiveLayout(archive.plugin(), archive.file());
     std::printf("{\"archive\": %s, \"format\": %s, %s\"members\": [",
                 jsonString(archive.name()).c_str(),
                 jsonString(archive.plugin().formatName()).c_str(),
-                layout.empty() ? "" : ("\"layout\": " + jsonString(layout) + ", ").c_str());
+                archiveShapeJson(archive.plugin(), archive.file()).c_str());
     const char* separator = "\n";
     for (const ArchiveMember& m : archive.members()) {
-        std::printf("%s  {\"name\": %s, \"position\": %u, \"size\": %u}", separator,
-                    jsonString(m.name).c_str(), m.position, m.size);
+        std::printf("%s  {%s, \"position\": %u, \"size\": %u}", separator,
+                    jsonMemberNameFields(m.name).c_str(), m.position, m.size);
         separator = ",\n";
     }
     std::printf("\n]}\n");
@@ -31,7 +30,8 @@ void printJson(const Archive& archive) {
 void printTable(const Archive& archive) {
     std::printf("%-16s %10s %10s\n", "NAME", "POSITION", "SIZE");
     for (const ArchiveMember& m : archive.members()) {
-        std::printf("%-16s %10u %10u\n", tableMemberName(m.name).c_str(), m.position, m.size);
+        std::printf("%s %10u %10u\n", paddedTableMemberName(m.name, 16).c_str(), m.position,
+                    m.size);
     }
     std::printf("%zu members\n", archive.members().size());
 }

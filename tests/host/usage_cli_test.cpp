@@ -256,7 +256,8 @@ TEST_F(VantorUsage, InfoAndListTellScriptsEverythingInJson) {
               "\"umbrel\", \"left\": 0, \"top\": 0, \"width\": 3, \"height\": 2, \"depth\": 8, "
               "\"colors\": 5}\n"
               "{\"file\": \"scrambled.pak\", \"kind\": \"archive\", \"format\": \"PAK\", "
-              "\"plugin\": \"kavrel\", \"layout\": \"scrambled\", \"members\": 11, "
+              "\"plugin\": \"kavrel\", \"layout\": \"scrambled\", \"key\": "
+              "\"9084679ea23c5189a91b8f\", \"members\": 11, "
               "\"damage\": null}\n"
               "{\"file\": \"plain.pak\", \"kind\": \"archive\", \"format\": \"PAK\", \"plugin\": "
               "\"kavrel\", \"layout\": \"plain\", \"members\": 2, \"damage\": null}\n"
@@ -267,9 +268,11 @@ TEST_F(VantorUsage, InfoAndListTellScriptsEverythingInJson) {
     for (const char* layout : {"scrambled", "plain"}) {
         const auto list = run({"list", "--json", std::string(layout) + ".pak"});
         ASSERT_EQ(list.status, 0) << list.err;
+        const std::string key =
+            std::string(layout) == "plain" ? "" : "\"key\": \"9084679ea23c5189a91b8f\", ";
         EXPECT_EQ(list.out.substr(0, list.out.find('[')),
-                  "{\"archive\": \"" + std::string(layout) +
-                      ".pak\", \"format\": \"PAK\", \"layout\": \"" + layout + "\", \"members\": ");
+                  "{\"archive\": \"" + std::string(layout) + ".pak\", \"format\": \"PAK\", " +
+                      "\"layout\": \"" + layout + "\", " + key + "\"members\": ");
     }
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "authoring/pak_reader.h"
 #include "authoring/pak_writer.h"
+#include "tests/support/temp_dir.h"
 
 namespace vantor::authoring {
 namespace {
@@ -82,6 +84,40 @@ TEST(PakWriter, ScrambledLayoutPutsMembersAfterTheHeadAndTheDirectoryLast) {
     EXPECT_EQ(std::string(entry, entry + 12), std::string("A       BIN\0", 12));
     EXPECT_EQ(entry[12], 10);
     EXPECT_EQ(entry[16], 3);
+}
+
+// What pack --like reads of an archive is what the writer was given: the
+// layout, the key (none in an empty scrambled archive, which carries none)
+// and the names in order, so the same members written with them give the
+// same bytes.
+TEST(PakWriter, ReadPakShapeGivesBackLayoutKeyAndOrder) {
+    const PakKey key{0xFF, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99};
+    std::vector<PakMember> scrambled = membersWith(12, "X1.X  ", 5);
+    scrambled[7].name = "README.   ";
+    struct Case {
+        const char* what;
+        PakLayout layout;
+        std::vector<PakMember> members;
+        std::optional<PakKey> key;
+    };
+    const Case cases[] = {
+        {"scrambled", PakLayout::scrambled, scrambled, key},
+        {"scrambled, no members", PakLayout::scrambled, {}, std::nullopt},
+        {"plain", PakLayout::plain, membersNamed({"title.lfg", "ZZZZZ", "Data1.BIN"}),
+         std::nullopt},
+    };
+    const test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> file = writePak(c.layout, c.members, c.key);
+        const PakShape shape = readPakShape(dir.write("a.pak", file));
+        EXPECT_EQ(shape.layout, c.layout);
+        EXPECT_EQ(shape.key, c.key);
+        std::vector<std::string> names;
+        for (const PakMember& m : c.members) names.push_back(m.name);
+        EXPECT_EQ(shape.names, names);
+        EXPECT_EQ(writePak(shape.layout, c.members, shape.key), file);
+    }
 }
 
 }  // namespace
