@@ -115,17 +115,31 @@ int main(int argc, char** argv) {
         ->required();
     encodeCommand->add_option("-o,--output", encode.output, "OUT.lfg or OUT.lf2")->required();
     encodeCommand
-        ->add_option("--scan", encode.scan, "LFG scan order: rows or columns (default: rows)")
-        ->type_name("rows|columns")
-        ->transform(oneOf({"rows", "columns"}));
-    encodeCommand
-        ->add_option("--left", encode.left,
-                     "Horizontal position (LFG: a multiple of 8) (default: 0)")
-        ->type_name("N")
-        ->check(wholeNumberIn(0, ~0u));
-    encodeCommand->add_option("--top", encode.top, "Vertical position (default: 0)")
-        ->type_name("N")
-        ->check(wholeNumberIn(0, ~0u));
+        ->add_option("--format", encode.format,
+                     "lfg or lf2 (default: as the PNG records, else as -o says); -o must agree")
+        ->type_name("lfg|lf2")
+        ->transform(oneOf({"lfg", "lf2"}));
+    std::string encodeScan;
+    unsigned encodeLeft = 0, encodeTop = 0;
+    CLI::Option* scanOption =
+        encodeCommand
+            ->add_option("--scan", encodeScan,
+                         "LFG scan order: rows or columns (default: as the PNG records, else rows)")
+            ->type_name("rows|columns")
+            ->transform(oneOf({"rows", "columns"}));
+    CLI::Option* leftOption =
+        encodeCommand
+            ->add_option("--left", encodeLeft,
+                         "Horizontal position (LFG: a multiple of 8) (default: as the PNG "
+                         "records, else 0)")
+            ->type_name("N")
+            ->check(wholeNumberIn(0, ~0u));
+    CLI::Option* topOption =
+        encodeCommand
+            ->add_option("--top", encodeTop,
+                         "Vertical position (default: as the PNG records, else 0)")
+            ->type_name("N")
+            ->check(wholeNumberIn(0, ~0u));
     encodeCommand->add_flag("-f,--force", encode.force, "Replace an existing file");
     addQuiet(encodeCommand);
     encodeCommand->add_flag("--fast", encode.fast,
@@ -163,6 +177,9 @@ int main(int argc, char** argv) {
     setQuiet(quiet);
     if (extractPng) extract.pictures = PictureOutput::png;
     if (extractBmp) extract.pictures = PictureOutput::bmp;
+    if (scanOption->count() > 0) encode.scan = encodeScan;
+    if (leftOption->count() > 0) encode.left = encodeLeft;
+    if (topOption->count() > 0) encode.top = encodeTop;
 
     try {
         if (encodeCommand->parsed()) return runEncode(encode);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
 
 #include "host/failure.h"
@@ -74,9 +75,71 @@ size_t paletteEntriesNeeded(const Picture& picture, const std::vector<uint8_t>& 
     return std::max(picture.palette.size(), size_t{highest} + 1);
 }
 
+// A tEXt entry pointing at `value`, which must outlive the encoding.
+spng_text textEntry(const char* keyword, const std::string& value) {
+    spng_text text{};
+    std::snprintf(text.keyword, sizeof text.keyword, "%s", keyword);
+    text.type = SPNG_TEXT;
+    text.length = value.size();
+    text.text = const_cast<char*>(value.c_str());
+    return text;
+}
+
+void setOrigin(spng_ctx* ctx, const PngOrigin& origin, const std::string& name) {
+    if (origin.position) {
+        spng_offs offs{origin.position->left, origin.position->top, 0};  // unit 0: pixels
+        check(spng_set_offs(ctx, &offs), name, "origin");
+    }
+    std::vector<spng_text> texts;
+    if (!origin.format.empty()) texts.push_back(textEntry(kFormatKeyword, origin.format));
+    if (!origin.scan.empty()) texts.push_back(textEntry(kScanKeyword, origin.scan));
+    if (!texts.empty()) {
+        check(spng_set_text(ctx, texts.data(), static_cast<uint32_t>(texts.size())), name,
+              "origin");
+    }
+}
+
+// The origin chunks read so far: before the image data until it is decoded,
+// all of them after. An oFFs in another unit than pixels (micrometres) is
+// no position of ours.
+PngOrigin readOrigin(spng_ctx* ctx) {
+    PngOrigin origin;
+    spng_offs offs{};
+    if (spng_get_offs(ctx, &offs) == 0 && offs.unit_specifier == 0) {
+        origin.position = PngOrigin::Position{offs.x, offs.y};
+    }
+    uint32_t count = 0;
+    if (spng_get_text(ctx, nullptr, &count) != 0 || count == 0) return origin;
+    std::vector<spng_text> texts(count);
+    if (spng_get_text(ctx, texts.data(), &count) != 0) return origin;
+    for (const spng_text& text : texts) {
+        const std::string keyword = text.keyword;
+        const std::string value(text.text, text.length);
+        if (keyword == kFormatKeyword) origin.format = value;
+        if (keyword == kScanKeyword) origin.scan = value;
+    }
+    return origin;
+}
+
+const char* colourTypeName(uint8_t colourType) {
+    switch (colourType) {
+        case SPNG_COLOR_TYPE_INDEXED:
+            return "indexed";
+        case SPNG_COLOR_TYPE_GRAYSCALE:
+            return "greyscale";
+        case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA:
+            return "greyscale+alpha";
+        case SPNG_COLOR_TYPE_TRUECOLOR:
+            return "RGB";
+        default:
+            return "RGBA";
+    }
+}
+
 }  // namespace
 
-std::vector<uint8_t> encodePng(const Picture& picture, int compressionLevel) {
+std::vector<uint8_t> encodePng(const Picture& picture, int compressionLevel,
+                               const PngOrigin& origin) {
     const std::string name = "PNG encoder";
     Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx) throw Failure(name, "out of memory");
@@ -99,6 +162,7 @@ std::vector<uint8_t> encodePng(const Picture& picture, int compressionLevel) {
                            255};
     }
     check(spng_set_plte(ctx.get(), &plte), name, "palette");
+    setOrigin(ctx.get(), origin, name);
 
     check(
         spng_encode_image(ctx.get(), rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
@@ -117,6 +181,21 @@ PngSize readPngSize(std::span<const uint8_t> file, const std::string& name) {
     spng_ihdr ihdr{};
     check(spng_get_ihdr(ctx.get(), &ihdr), name, "not a PNG file");
     return {ihdr.width, ihdr.height};
+}
+
+PngFacts describePng(std::span<const uint8_t> file, const std::string& name) {
+    const Context ctx = decoderFor(file, name, {kMaxPngSide, kMaxPngSide});
+    spng_ihdr ihdr{};
+    check(spng_get_ihdr(ctx.get(), &ihdr), name, "not a PNG file");
+    PngFacts facts;
+    facts.width = ihdr.width;
+    facts.height = ihdr.height;
+    facts.colourType = colourTypeName(ihdr.color_type);
+    facts.bitDepth = ihdr.bit_depth;
+    spng_plte plte{};
+    if (spng_get_plte(ctx.get(), &plte) == 0) facts.paletteEntries = plte.n_entries;
+    facts.origin = readOrigin(ctx.get());
+    return facts;
 }
 
 IndexedImage decodeIndexedPng(std::span<const uint8_t> file, const std::string& name,
@@ -160,6 +239,7 @@ IndexedImage decodeIndexedPng(std::span<const uint8_t> file, const std::string& 
                 static_cast<uint8_t>(row[bit / 8] >> (8 - depth - bit % 8) & ((1u << depth) - 1)));
         }
     }
+    image.origin = readOrigin(ctx.get());
     return image;
 }
 

@@ -13,7 +13,11 @@ namespace {
 
 }  // namespace
 
-std::vector<uint8_t> encodePng(const Picture&, int) { unavailable("PNG encoder"); }
+std::vector<uint8_t> encodePng(const Picture&, int, const PngOrigin&) {
+    unavailable("PNG encoder");
+}
+
+PngFacts describePng(std::span<const uint8_t>, const std::string& name) { unavailable(name); }
 
 PngSize readPngSize(std::span<const uint8_t>, const std::string& name) { unavailable(name); }
 

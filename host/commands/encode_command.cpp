@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <stdexcept>
 
@@ -54,23 +55,94 @@ authoring::Rgb4 toRgb4(const Rgb& c, bool& rounded) {
     return {narrow(c[0]), narrow(c[1]), narrow(c[2])};
 }
 
+// What the picture becomes: each of format, position and scan order as the
+// options say, else as the PNG's origin records, else the default.
+struct Target {
+    bool lfg = true;
+    unsigned left = 0;
+    unsigned top = 0;
+    std::string scan = "rows";
+};
+
+std::string upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+// The format: --format, else the PNG's record, else -o's extension; -o must
+// name the format chosen.
+bool targetIsLfg(const EncodeOptions& options, const PngOrigin& origin, const std::string& name) {
+    const std::string extension = lowerExtension(options.output);
+    if (extension != ".lfg" && extension != ".lf2") {
+        throw Failure(options.output, "the output must be named .lfg or .lf2");
+    }
+    const std::string named = upper(extension.substr(1));
+    if (!options.format.empty() && upper(options.format) != named) {
+        throw Failure(options.output,
+                      "is named " + extension + " but --format asks for " + upper(options.format));
+    }
+    if (options.format.empty() && !origin.format.empty()) {
+        if (origin.format != "LFG" && origin.format != "LF2") {
+            throw Failure(name, "records the format \"" + origin.format + "\" (" + kFormatKeyword +
+                                    "), which encode does not write");
+        }
+        if (origin.format != named) {
+            throw Failure(options.output, "is named " + extension + " but " + name +
+                                              " records an " + origin.format +
+                                              " picture; give --format to change it");
+        }
+    }
+    return named == "LFG";
+}
+
+unsigned recordedCoordinate(int32_t value, const PngOrigin& origin, const std::string& name) {
+    if (value < 0) {
+        throw Failure(name, "records the position " + std::to_string(origin.position->left) + "," +
+                                std::to_string(origin.position->top) +
+                                " (oFFs), which no picture can have; give --left and --top");
+    }
+    return static_cast<unsigned>(value);
+}
+
+Target targetOf(const EncodeOptions& options, const PngOrigin& origin, const std::string& name) {
+    Target target;
+    target.lfg = targetIsLfg(options, origin, name);
+    if (origin.position) {
+        if (!options.left) target.left = recordedCoordinate(origin.position->left, origin, name);
+        if (!options.top) target.top = recordedCoordinate(origin.position->top, origin, name);
+    }
+    if (options.left) target.left = *options.left;
+    if (options.top) target.top = *options.top;
+    if (options.scan) {
+        target.scan = *options.scan;
+    } else if (target.lfg && !origin.scan.empty()) {
+        if (origin.scan != "rows" && origin.scan != "columns") {
+            throw Failure(name, "records the scan order \"" + origin.scan + "\" (" + kScanKeyword +
+                                    "); give --scan rows or --scan columns");
+        }
+        target.scan = origin.scan;
+    }
+    return target;
+}
+
 // A picture's size and position against the target format, and its pixel
 // count against what encode takes, from the PNG's header alone: nothing is
 // allocated for a picture that will be refused.
-void refuseBeyondLimits(const PngSize& size, const EncodeOptions& options, bool lfg,
+void refuseBeyondLimits(uint32_t width, uint32_t height, const Target& target,
                         const std::string& name) {
     const auto problem =
-        lfg ? authoring::lfgGeometryProblem(options.left, options.top, size.width, size.height)
-            : authoring::lf2GeometryProblem(options.left, options.top, size.width, size.height);
+        target.lfg ? authoring::lfgGeometryProblem(target.left, target.top, width, height)
+                   : authoring::lf2GeometryProblem(target.left, target.top, width, height);
     if (problem) throw Failure(name, *problem);
-    if (uint64_t{size.width} * size.height > kMaxEncodedPixels) {
-        throw Failure(name, std::to_string(size.width) + " x " + std::to_string(size.height) +
+    if (uint64_t{width} * height > kMaxEncodedPixels) {
+        throw Failure(name, std::to_string(width) + " x " + std::to_string(height) +
                                 " is more pixels than encode takes (at most 64 Mi)");
     }
 }
 
-std::vector<uint8_t> encodeLfg(const IndexedImage& image, const EncodeOptions& options,
-                               const std::string& name) {
+std::vector<uint8_t> encodeLfg(const IndexedImage& image, const Target& target,
+                               const EncodeOptions& options, const std::string& name) {
     if (highestIndex(image) >= 16) {
         throw Failure(name, "uses colour " + std::to_string(highestIndex(image)) +
                                 "; LFG pictures have 16 colours (0 to 15)");
@@ -83,21 +155,22 @@ std::vector<uint8_t> encodeLfg(const IndexedImage& image, const EncodeOptions& o
     if (rounded) {
         printErrorLine("vantor: " + name + ": palette rounded to the 12-bit colours of LFG");
     }
-    lfg.left = options.left;
-    lfg.top = options.top;
+    lfg.left = target.left;
+    lfg.top = target.top;
     lfg.width = image.width;
     lfg.height = image.height;
     lfg.scan =
-        options.scan == "columns" ? authoring::ScanOrder::columns : authoring::ScanOrder::rows;
+        target.scan == "columns" ? authoring::ScanOrder::columns : authoring::ScanOrder::rows;
     lfg.pixels = image.indices;
     return authoring::writeLfg(lfg, parseFor(options));
 }
 
-std::vector<uint8_t> encodeLf2(const IndexedImage& image, const EncodeOptions& options) {
+std::vector<uint8_t> encodeLf2(const IndexedImage& image, const Target& target,
+                               const EncodeOptions& options) {
     authoring::Lf2Image lf2;
     for (const Rgb& c : image.palette) lf2.palette.push_back({c[0], c[1], c[2]});
-    lf2.left = options.left;
-    lf2.top = options.top;
+    lf2.left = target.left;
+    lf2.top = target.top;
     lf2.width = image.width;
     lf2.height = image.height;
     lf2.pixels = image.indices;
@@ -107,22 +180,23 @@ std::vector<uint8_t> encodeLf2(const IndexedImage& image, const EncodeOptions& o
 }  // namespace
 
 int runEncode(const EncodeOptions& options) {
-    const std::string extension = lowerExtension(options.output);
-    if (extension != ".lfg" && extension != ".lf2") {
-        throw Failure(options.output, "the output must be named .lfg or .lf2");
-    }
-    const bool lfg = extension == ".lfg";
+    targetIsLfg(options, {}, {});  // the output's name, before any input is read
     checkWritable(options.output, options.force);
     const bool fromStandardInput = isStandardStream(options.image);
     const std::string name = fromStandardInput ? kStandardInputName : options.image;
     const std::vector<uint8_t> png =
         fromStandardInput ? readStandardInput() : readInputFile(options.image, kMaxPngInputBytes);
-    const PngSize size = readPngSize(png, name);
-    refuseBeyondLimits(size, options, lfg, name);
-    const IndexedImage image = decodeIndexedPng(png, name, size);
+    // The origin chunks before the image data settle the limits; those after
+    // it are read with the pixels.
+    const PngFacts facts = describePng(png, name);
+    refuseBeyondLimits(facts.width, facts.height, targetOf(options, facts.origin, name), name);
+    const IndexedImage image = decodeIndexedPng(png, name, {facts.width, facts.height});
+    const Target target = targetOf(options, image.origin, name);
+    refuseBeyondLimits(image.width, image.height, target, name);
     std::vector<uint8_t> file;
     try {
-        file = lfg ? encodeLfg(image, options, name) : encodeLf2(image, options);
+        file = target.lfg ? encodeLfg(image, target, options, name)
+                          : encodeLf2(image, target, options);
     } catch (const std::invalid_argument& refused) {
         throw Failure(name, refused.what());
     }
