@@ -110,8 +110,10 @@ int main(int argc, char** argv) {
 
     EncodeOptions encode;
     CLI::App* encodeCommand =
-        app.add_subcommand("encode", "Make an LFG or LF2 picture from an indexed PNG");
-    encodeCommand->add_option("IMAGE", encode.image, "Indexed (palette) PNG, - for standard input")
+        app.add_subcommand("encode", "Make an LFG or LF2 picture from a PNG or BMP");
+    encodeCommand
+        ->add_option("IMAGE", encode.image,
+                     "Indexed (palette) PNG or BMP; with --like also RGB; - for standard input")
         ->required();
     encodeCommand->add_option("-o,--output", encode.output, "OUT.lfg or OUT.lf2")->required();
     encodeCommand
@@ -140,6 +142,14 @@ int main(int argc, char** argv) {
                          "Vertical position (default: as the PNG records, else 0)")
             ->type_name("N")
             ->check(wholeNumberIn(0, ~0u));
+    CLI::Option* likeOption = encodeCommand->add_option(
+        "--like", encode.like,
+        "An original LFG or LF2 picture: take its format, position, scan order and palette, "
+        "mapping each colour of the image (indexed, RGB or RGBA PNG, or BMP) to it");
+    encodeCommand
+        ->add_flag("--nearest", encode.nearest,
+                   "With --like: map colours not in the palette to the nearest one")
+        ->needs(likeOption);
     encodeCommand->add_flag("-f,--force", encode.force, "Replace an existing file");
     addQuiet(encodeCommand);
     encodeCommand->add_flag("--fast", encode.fast,
@@ -182,7 +192,7 @@ int main(int argc, char** argv) {
     if (topOption->count() > 0) encode.top = encodeTop;
 
     try {
-        if (encodeCommand->parsed()) return runEncode(encode);
+        if (encodeCommand->parsed() && encode.like.empty()) return runEncode(nullptr, encode);
         if (packCommand->parsed()) return runPack(pack);
         const Session session = openSession(pluginDir);
         if (plugins->parsed()) return runPlugins(session);
@@ -190,6 +200,7 @@ int main(int argc, char** argv) {
         if (listCommand->parsed()) return runList(session, list);
         if (extractCommand->parsed()) return runExtract(session, extract);
         if (convertCommand->parsed()) return runConvert(session, convert);
+        if (encodeCommand->parsed()) return runEncode(&session, encode);
     } catch (const Interruption&) {
         endInterrupted();
     } catch (const std::exception& failure) {

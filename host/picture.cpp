@@ -35,11 +35,13 @@ BitmapInfoHeader infoHeaderOf(std::span<const uint8_t> info, const std::string& 
     throw Failure(name, "the picture filter handed out a malformed info block");
 }
 
+}  // namespace
+
 // Reads the two handed-out blocks into a Picture, refusing blocks that do not
 // hold what their header says: another plug-in's mistakes must not become
 // ours.
-Picture readDib(std::span<const uint8_t> info, std::span<const uint8_t> pixels,
-                const std::string& name) {
+Picture pictureFromDib(std::span<const uint8_t> info, std::span<const uint8_t> pixels,
+                       const std::string& name) {
     const BitmapInfoHeader header = infoHeaderOf(info, name);
     const size_t paletteAt = header.biSize.get();
     const auto width = static_cast<int32_t>(header.biWidth.get());
@@ -79,6 +81,23 @@ Picture readDib(std::span<const uint8_t> info, std::span<const uint8_t> pixels,
     return picture;
 }
 
+std::vector<uint8_t> pixelIndices(const Picture& picture) {
+    const unsigned depth = picture.bitCount;
+    std::vector<uint8_t> indices;
+    indices.reserve(size_t{picture.width} * picture.height);
+    for (uint32_t y = 0; y < picture.height; ++y) {
+        const uint8_t* row = picture.rows.data() + (picture.height - 1 - y) * picture.stride();
+        for (uint32_t x = 0; x < picture.width; ++x) {
+            const size_t bit = size_t{x} * depth;
+            indices.push_back(
+                static_cast<uint8_t>(row[bit / 8] >> (8 - depth - bit % 8) & ((1u << depth) - 1)));
+        }
+    }
+    return indices;
+}
+
+namespace {
+
 Picture decode(const Plugin& plugin, const char* buf, intptr_t len, unsigned flag,
                const std::string& name) {
     // With memory input len is the byte count; with file input, the offset of
@@ -95,7 +114,7 @@ Picture decode(const Plugin& plugin, const char* buf, intptr_t len, unsigned fla
     HandedBlock pixels(plugin.blocks, result == 0 ? pixelHandle : nullptr);
     if (result != 0)
         throw Failure(name, "corrupt or truncated " + plugin.formatName() + " picture");
-    Picture picture = readDib(info.bytes(), pixels.bytes(), name);
+    Picture picture = pictureFromDib(info.bytes(), pixels.bytes(), name);
     picture.left = record.left;
     picture.top = record.top;
     return picture;

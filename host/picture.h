@@ -47,4 +47,12 @@ Picture decodePictureFile(const Plugin& plugin, const std::filesystem::path& fil
 Picture decodePictureBytes(const Plugin& plugin, std::span<const uint8_t> bytes,
                            const std::string& name);
 
+// A DIB given as its info block (header and palette) and its rows, checked
+// as a filter's blocks are; failures name `name`. Position 0,0.
+Picture pictureFromDib(std::span<const uint8_t> info, std::span<const uint8_t> rows,
+                       const std::string& name);
+
+// The picture's colour indices, one a pixel, rows from the top.
+std::vector<uint8_t> pixelIndices(const Picture& picture);
+
 }  // namespace vantor::host

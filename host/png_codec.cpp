@@ -198,6 +198,34 @@ PngFacts describePng(std::span<const uint8_t> file, const std::string& name) {
     return facts;
 }
 
+OpaqueImage decodeOpaquePng(std::span<const uint8_t> file, const std::string& name, PngSize most) {
+    const Context ctx = decoderFor(file, name, most);
+    spng_ihdr ihdr{};
+    check(spng_get_ihdr(ctx.get(), &ihdr), name, "not a PNG file");
+    size_t size = 0;
+    check(spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size), name, "reading the picture");
+    std::vector<uint8_t> rgba(size);
+    check(spng_decode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS),
+          name, "reading the picture");
+
+    OpaqueImage image;
+    image.width = ihdr.width;
+    image.height = ihdr.height;
+    image.pixels.reserve(size_t{ihdr.width} * ihdr.height);
+    for (size_t at = 0; at + 3 < rgba.size(); at += 4) {
+        if (rgba[at + 3] != 255) {
+            const size_t pixel = at / 4;
+            throw Failure(name, "pixel " + std::to_string(pixel % ihdr.width) + "," +
+                                    std::to_string(pixel / ihdr.width) + " is not opaque (alpha " +
+                                    std::to_string(rgba[at + 3]) +
+                                    "); pictures have no transparency");
+        }
+        image.pixels.push_back(Rgb{rgba[at], rgba[at + 1], rgba[at + 2]});
+    }
+    image.origin = readOrigin(ctx.get());
+    return image;
+}
+
 IndexedImage decodeIndexedPng(std::span<const uint8_t> file, const std::string& name,
                               PngSize most) {
     const Context ctx = decoderFor(file, name, most);
@@ -210,7 +238,8 @@ IndexedImage decodeIndexedPng(std::span<const uint8_t> file, const std::string& 
     check(headerError, name, "not a PNG file");
     if (ihdr.color_type != SPNG_COLOR_TYPE_INDEXED) {
         throw Failure(name,
-                      "not an indexed (palette) PNG; convert it to at most 256 colours first");
+                      "not an indexed (palette) PNG; convert it to at most 256 colours "
+                      "first, or give --like ORIGINAL to map its colours to that picture's");
     }
     spng_plte plte{};
     check(spng_get_plte(ctx.get(), &plte), name, "reading the palette");

@@ -94,4 +94,17 @@ inline bool hasPngSignature(std::span<const uint8_t> head) {
 IndexedImage decodeIndexedPng(std::span<const uint8_t> file, const std::string& name,
                               PngSize most = {kMaxPngSide, kMaxPngSide});
 
+struct OpaqueImage {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<Rgb> pixels;  // rows from the top
+    PngOrigin origin;
+};
+
+// Reads a PNG of any colour type as 8-bit RGB, bounded as decodeIndexedPng
+// is; throws Failure naming `name` for a pixel that is not fully opaque (the
+// first one), and for anything else it cannot read.
+OpaqueImage decodeOpaquePng(std::span<const uint8_t> file, const std::string& name,
+                            PngSize most = {kMaxPngSide, kMaxPngSide});
+
 }  // namespace vantor::host

@@ -25,4 +25,8 @@ IndexedImage decodeIndexedPng(std::span<const uint8_t>, const std::string& name,
     unavailable(name);
 }
 
+OpaqueImage decodeOpaquePng(std::span<const uint8_t>, const std::string& name, PngSize) {
+    unavailable(name);
+}
+
 }  // namespace vantor::host

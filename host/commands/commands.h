@@ -71,10 +71,15 @@ struct EncodeOptions {
     std::optional<std::string> scan;
     std::optional<unsigned> left;
     std::optional<unsigned> top;
+    // An original picture giving format, position, scan order and palette;
+    // the image's colours are mapped to that palette.
+    std::string like;
+    bool nearest = false;  // colours not in that palette take the nearest one
     bool force = false;
     bool fast = false;  // the lazy parse instead of the smallest stream
 };
-int runEncode(const EncodeOptions& options);
+// `session` is needed with --like only, else may be null.
+int runEncode(const Session* session, const EncodeOptions& options);
 
 struct PackOptions {
     std::vector<std::string> files;

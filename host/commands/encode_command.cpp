@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <stdexcept>
@@ -7,12 +8,16 @@
 #include "authoring/lf2_writer.h"
 #include "authoring/lfg_writer.h"
 #include "frame/format_limits.h"
+#include "host/bmp_codec.h"
 #include "host/commands/commands.h"
 #include "host/failure.h"
+#include "host/file_header.h"
 #include "host/input_file.h"
 #include "host/output_file.h"
+#include "host/picture_like.h"
 #include "host/png_codec.h"
 #include "host/progress.h"
+#include "host/recognition.h"
 #include "host/standard_streams.h"
 #include "host/terminal_text.h"
 
@@ -141,12 +146,37 @@ void refuseBeyondLimits(uint32_t width, uint32_t height, const Target& target,
     }
 }
 
-std::vector<uint8_t> encodeLfg(const IndexedImage& image, const Target& target,
-                               const EncodeOptions& options, const std::string& name) {
-    if (highestIndex(image) >= 16) {
-        throw Failure(name, "uses colour " + std::to_string(highestIndex(image)) +
-                                "; LFG pictures have 16 colours (0 to 15)");
+// An image whose indices fit LFG's 16 colours in number but not in value
+// (16 colours at 100 to 115 of a larger palette, as paint programs save
+// them) has the indices in use renumbered in ascending order, with their
+// colours, and the user told.
+void compactIndices(IndexedImage& image, const std::string& name) {
+    std::array<bool, 256> used{};
+    for (uint8_t i : image.indices) used[i] = true;
+    std::array<uint8_t, 256> renumbered{};
+    std::vector<Rgb> palette;
+    for (unsigned i = 0; i < used.size(); ++i) {
+        if (!used[i]) continue;
+        renumbered[i] = static_cast<uint8_t>(palette.size());
+        palette.push_back(i < image.palette.size() ? image.palette[i] : Rgb{0, 0, 0});
     }
+    if (palette.size() > 16) {
+        throw Failure(name, "uses " + std::to_string(palette.size()) +
+                                " colours; LFG pictures have 16 (0 to 15)");
+    }
+    const unsigned lowest =
+        static_cast<unsigned>(std::find(used.begin(), used.end(), true) - used.begin());
+    printErrorLine("vantor: " + name + ": the " + std::to_string(palette.size()) +
+                   " colours in use (" + std::to_string(lowest) + " to " +
+                   std::to_string(highestIndex(image)) + ") renumbered 0 to " +
+                   std::to_string(palette.size() - 1));
+    for (uint8_t& i : image.indices) i = renumbered[i];
+    image.palette = std::move(palette);
+}
+
+std::vector<uint8_t> encodeLfg(IndexedImage image, const Target& target,
+                               const EncodeOptions& options, const std::string& name) {
+    if (highestIndex(image) >= 16) compactIndices(image, name);
     authoring::LfgImage lfg;
     bool rounded = false;
     for (size_t i = 0; i < std::min<size_t>(image.palette.size(), 16); ++i) {
@@ -177,29 +207,142 @@ std::vector<uint8_t> encodeLf2(const IndexedImage& image, const Target& target,
     return authoring::writeLf2(lf2, parseFor(options));
 }
 
-}  // namespace
+// What an image to encode holds: its pixels and what its PNG records.
+struct Input {
+    IndexedImage indexed;  // an indexed PNG or a BMP
+    OpaqueImage opaque;    // any other PNG, taken with --like only
+    bool isIndexed = true;
 
-int runEncode(const EncodeOptions& options) {
-    targetIsLfg(options, {}, {});  // the output's name, before any input is read
-    checkWritable(options.output, options.force);
-    const bool fromStandardInput = isStandardStream(options.image);
-    const std::string name = fromStandardInput ? kStandardInputName : options.image;
-    const std::vector<uint8_t> png =
-        fromStandardInput ? readStandardInput() : readInputFile(options.image, kMaxPngInputBytes);
-    // The origin chunks before the image data settle the limits; those after
-    // it are read with the pixels.
-    const PngFacts facts = describePng(png, name);
-    refuseBeyondLimits(facts.width, facts.height, targetOf(options, facts.origin, name), name);
-    const IndexedImage image = decodeIndexedPng(png, name, {facts.width, facts.height});
-    const Target target = targetOf(options, image.origin, name);
-    refuseBeyondLimits(image.width, image.height, target, name);
-    std::vector<uint8_t> file;
+    uint32_t width() const { return isIndexed ? indexed.width : opaque.width; }
+    uint32_t height() const { return isIndexed ? indexed.height : opaque.height; }
+    const PngOrigin& origin() const { return isIndexed ? indexed.origin : opaque.origin; }
+};
+
+IndexedImage indexedOf(const Picture& bmp) {
+    IndexedImage image;
+    image.width = bmp.width;
+    image.height = bmp.height;
+    image.palette = bmp.palette;
+    image.indices = pixelIndices(bmp);
+    return image;
+}
+
+// Reads the PNG or BMP. The PNG's header and the origin chunks before its
+// image data settle the limits (`refuse` checks them) before the pixels are
+// decoded; the origin chunks after it are read with the pixels.
+template <class Refuse>
+Input readInput(std::span<const uint8_t> bytes, const std::string& name, bool anyColour,
+                Refuse refuse) {
+    Input input;
+    if (hasBmpSignature(bytes)) {
+        input.indexed = indexedOf(decodeBmp(bytes, name));
+        refuse(input.width(), input.height(), PngOrigin{});
+        return input;
+    }
+    const PngFacts facts = describePng(bytes, name);
+    refuse(facts.width, facts.height, facts.origin);
+    input.isIndexed = facts.colourType == "indexed" || !anyColour;
+    if (input.isIndexed) {
+        input.indexed = decodeIndexedPng(bytes, name, {facts.width, facts.height});
+    } else {
+        input.opaque = decodeOpaquePng(bytes, name, {facts.width, facts.height});
+    }
+    return input;
+}
+
+// The original named by --like, decoded through its plug-in; options given
+// still win for position and scan order.
+OriginalPicture originalFor(const Session& session, const EncodeOptions& options) {
+    const Plugin& filter = requirePictureFilter(session.plugins, options.like);
+    OriginalPicture original;
+    original.picture = decodePictureFile(filter, options.like);
+    original.format = filter.formatName();
+    original.scan = pictureScanOrder(filter, options.like);
+    original.name = options.like;
+    if (options.left) original.picture.left = static_cast<int32_t>(*options.left);
+    if (options.top) original.picture.top = static_cast<int32_t>(*options.top);
+    if (options.scan) original.scan = *options.scan;
+    return original;
+}
+
+// --like fixes the format: -o and --format must agree with it.
+Target likeTarget(const EncodeOptions& options, const OriginalPicture& original) {
+    const std::string extension = lowerExtension(options.output);
+    if (extension.size() < 2 || upper(extension.substr(1)) != original.format ||
+        (!options.format.empty() && upper(options.format) != original.format)) {
+        throw Failure(options.output,
+                      "is to be " +
+                          (options.format.empty() ? "named " + extension : upper(options.format)) +
+                          " but " + original.name + " is an " + original.format + " picture");
+    }
+    Target target;
+    target.lfg = original.format == "LFG";
+    target.left = static_cast<unsigned>(std::max(original.picture.left, 0));
+    target.top = static_cast<unsigned>(std::max(original.picture.top, 0));
+    target.scan = original.scan;
+    return target;
+}
+
+EditedImage editedOf(Input input) {
+    EditedImage image;
+    image.width = input.width();
+    image.height = input.height();
+    if (input.isIndexed) {
+        image.palette = std::move(input.indexed.palette);
+        image.indices = std::move(input.indexed.indices);
+    } else {
+        image.colours = std::move(input.opaque.pixels);
+    }
+    return image;
+}
+
+std::vector<uint8_t> encodeLikeOriginal(const Session& session, const EncodeOptions& options,
+                                        std::span<const uint8_t> bytes, const std::string& name) {
+    const OriginalPicture original = originalFor(session, options);
+    const Target target = likeTarget(options, original);
+    const auto refuse = [&](uint32_t width, uint32_t height, const PngOrigin&) {
+        refuseBeyondLimits(width, height, target, name);
+    };
+    const LikeEncoding encoding = encodeLike(editedOf(readInput(bytes, name, true, refuse)),
+                                             original, options.nearest, parseFor(options), name);
+    if (encoding.nearestPixels > 0) {
+        printErrorLine("vantor: " + name + ": " + std::to_string(encoding.nearestPixels) +
+                       " pixel" + (encoding.nearestPixels == 1 ? "" : "s") + " of " +
+                       std::to_string(encoding.nearestColours) + " colour" +
+                       (encoding.nearestColours == 1 ? "" : "s") + " not in the palette of " +
+                       original.name + " changed to the nearest colour");
+    }
+    return encoding.file;
+}
+
+std::vector<uint8_t> encodeAsRecorded(const EncodeOptions& options, std::span<const uint8_t> bytes,
+                                      const std::string& name) {
+    const auto refuse = [&](uint32_t width, uint32_t height, const PngOrigin& origin) {
+        refuseBeyondLimits(width, height, targetOf(options, origin, name), name);
+    };
+    Input input = readInput(bytes, name, false, refuse);
+    const Target target = targetOf(options, input.origin(), name);
+    refuseBeyondLimits(input.width(), input.height(), target, name);
     try {
-        file = target.lfg ? encodeLfg(image, target, options, name)
-                          : encodeLf2(image, target, options);
+        return target.lfg ? encodeLfg(std::move(input.indexed), target, options, name)
+                          : encodeLf2(input.indexed, target, options);
     } catch (const std::invalid_argument& refused) {
         throw Failure(name, refused.what());
     }
+}
+
+}  // namespace
+
+int runEncode(const Session* session, const EncodeOptions& options) {
+    if (options.like.empty()) targetIsLfg(options, {}, {});  // before any input is read
+    checkWritable(options.output, options.force);
+    const bool fromStandardInput = isStandardStream(options.image);
+    const std::string name = fromStandardInput ? kStandardInputName : options.image;
+    const std::vector<uint8_t> bytes =
+        fromStandardInput ? readStandardInput() : readInputFile(options.image, kMaxPngInputBytes);
+    const std::vector<uint8_t> file = session != nullptr
+                                          ? encodeLikeOriginal(*session, options, bytes, name)
+                                          : encodeAsRecorded(options, bytes, name);
     writeOutputFile(options.output, file, options.force);
     if (!isQuiet()) std::printf("%s\n", printableText(options.output).c_str());
     return 0;
