@@ -47,7 +47,7 @@ Picture decodeBmp(std::span<const uint8_t> file, const std::string& name) {
         throw Failure(name, "not a BMP file this host reads (its pixels lie outside the file)");
     }
     return pictureFromDib(file.subspan(sizeof(BitmapFileHeader), rowsAt - sizeof(BitmapFileHeader)),
-                          file.subspan(rowsAt), name);
+                          file.subspan(rowsAt), {"the BMP file", "has"}, name);
 }
 
 }  // namespace vantor::host

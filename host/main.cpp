@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
 #if !VANTOR_HAVE_PNG
     app.footer(
         "This build has no PNG library: pictures are written as BMP (convert --format bmp, "
-        "extract --bmp); PNG output and encode are not available.");
+        "extract --bmp), and encode reads BMP only; PNG output and input are not available.");
 #endif
 
     const std::vector<std::string> args(argv + 1, argv + argc);

@@ -8,10 +8,10 @@
 #include "authoring/lf2_writer.h"
 #include "authoring/lfg_writer.h"
 #include "frame/format_limits.h"
-#include "host/bmp_codec.h"
 #include "host/commands/commands.h"
 #include "host/failure.h"
 #include "host/file_header.h"
+#include "host/image_input.h"
 #include "host/input_file.h"
 #include "host/output_file.h"
 #include "host/picture_like.h"
@@ -44,7 +44,7 @@ authoring::Parse parseFor(const EncodeOptions& options) {
     return options.fast ? authoring::Parse::lazy : authoring::Parse::optimal;
 }
 
-unsigned highestIndex(const IndexedImage& image) {
+unsigned highestIndex(const EditedImage& image) {
     unsigned highest = 0;
     for (uint8_t i : image.indices) highest = std::max<unsigned>(highest, i);
     return highest;
@@ -150,7 +150,7 @@ void refuseBeyondLimits(uint32_t width, uint32_t height, const Target& target,
 // (16 colours at 100 to 115 of a larger palette, as paint programs save
 // them) has the indices in use renumbered in ascending order, with their
 // colours, and the user told.
-void compactIndices(IndexedImage& image, const std::string& name) {
+void compactIndices(EditedImage& image, const std::string& name) {
     std::array<bool, 256> used{};
     for (uint8_t i : image.indices) used[i] = true;
     std::array<uint8_t, 256> renumbered{};
@@ -174,7 +174,7 @@ void compactIndices(IndexedImage& image, const std::string& name) {
     image.palette = std::move(palette);
 }
 
-std::vector<uint8_t> encodeLfg(IndexedImage image, const Target& target,
+std::vector<uint8_t> encodeLfg(EditedImage image, const Target& target,
                                const EncodeOptions& options, const std::string& name) {
     if (highestIndex(image) >= 16) compactIndices(image, name);
     authoring::LfgImage lfg;
@@ -195,7 +195,7 @@ std::vector<uint8_t> encodeLfg(IndexedImage image, const Target& target,
     return authoring::writeLfg(lfg, parseFor(options));
 }
 
-std::vector<uint8_t> encodeLf2(const IndexedImage& image, const Target& target,
+std::vector<uint8_t> encodeLf2(const EditedImage& image, const Target& target,
                                const EncodeOptions& options) {
     authoring::Lf2Image lf2;
     for (const Rgb& c : image.palette) lf2.palette.push_back({c[0], c[1], c[2]});
@@ -205,49 +205,6 @@ std::vector<uint8_t> encodeLf2(const IndexedImage& image, const Target& target,
     lf2.height = image.height;
     lf2.pixels = image.indices;
     return authoring::writeLf2(lf2, parseFor(options));
-}
-
-// What an image to encode holds: its pixels and what its PNG records.
-struct Input {
-    IndexedImage indexed;  // an indexed PNG or a BMP
-    OpaqueImage opaque;    // any other PNG, taken with --like only
-    bool isIndexed = true;
-
-    uint32_t width() const { return isIndexed ? indexed.width : opaque.width; }
-    uint32_t height() const { return isIndexed ? indexed.height : opaque.height; }
-    const PngOrigin& origin() const { return isIndexed ? indexed.origin : opaque.origin; }
-};
-
-IndexedImage indexedOf(const Picture& bmp) {
-    IndexedImage image;
-    image.width = bmp.width;
-    image.height = bmp.height;
-    image.palette = bmp.palette;
-    image.indices = pixelIndices(bmp);
-    return image;
-}
-
-// Reads the PNG or BMP. The PNG's header and the origin chunks before its
-// image data settle the limits (`refuse` checks them) before the pixels are
-// decoded; the origin chunks after it are read with the pixels.
-template <class Refuse>
-Input readInput(std::span<const uint8_t> bytes, const std::string& name, bool anyColour,
-                Refuse refuse) {
-    Input input;
-    if (hasBmpSignature(bytes)) {
-        input.indexed = indexedOf(decodeBmp(bytes, name));
-        refuse(input.width(), input.height(), PngOrigin{});
-        return input;
-    }
-    const PngFacts facts = describePng(bytes, name);
-    refuse(facts.width, facts.height, facts.origin);
-    input.isIndexed = facts.colourType == "indexed" || !anyColour;
-    if (input.isIndexed) {
-        input.indexed = decodeIndexedPng(bytes, name, {facts.width, facts.height});
-    } else {
-        input.opaque = decodeOpaquePng(bytes, name, {facts.width, facts.height});
-    }
-    return input;
 }
 
 // The original named by --like, decoded through its plug-in; options given
@@ -283,19 +240,6 @@ Target likeTarget(const EncodeOptions& options, const OriginalPicture& original)
     return target;
 }
 
-EditedImage editedOf(Input input) {
-    EditedImage image;
-    image.width = input.width();
-    image.height = input.height();
-    if (input.isIndexed) {
-        image.palette = std::move(input.indexed.palette);
-        image.indices = std::move(input.indexed.indices);
-    } else {
-        image.colours = std::move(input.opaque.pixels);
-    }
-    return image;
-}
-
 std::vector<uint8_t> encodeLikeOriginal(const Session& session, const EncodeOptions& options,
                                         std::span<const uint8_t> bytes, const std::string& name) {
     const OriginalPicture original = originalFor(session, options);
@@ -303,7 +247,7 @@ std::vector<uint8_t> encodeLikeOriginal(const Session& session, const EncodeOpti
     const auto refuse = [&](uint32_t width, uint32_t height, const PngOrigin&) {
         refuseBeyondLimits(width, height, target, name);
     };
-    const LikeEncoding encoding = encodeLike(editedOf(readInput(bytes, name, true, refuse)),
+    const LikeEncoding encoding = encodeLike(readImageInput(bytes, name, true, refuse).image,
                                              original, options.nearest, parseFor(options), name);
     if (encoding.nearestPixels > 0) {
         printErrorLine("vantor: " + name + ": " + std::to_string(encoding.nearestPixels) +
@@ -320,12 +264,12 @@ std::vector<uint8_t> encodeAsRecorded(const EncodeOptions& options, std::span<co
     const auto refuse = [&](uint32_t width, uint32_t height, const PngOrigin& origin) {
         refuseBeyondLimits(width, height, targetOf(options, origin, name), name);
     };
-    Input input = readInput(bytes, name, false, refuse);
-    const Target target = targetOf(options, input.origin(), name);
-    refuseBeyondLimits(input.width(), input.height(), target, name);
+    ImageInput input = readImageInput(bytes, name, false, refuse);
+    const Target target = targetOf(options, input.origin, name);
+    refuseBeyondLimits(input.image.width, input.image.height, target, name);
     try {
-        return target.lfg ? encodeLfg(std::move(input.indexed), target, options, name)
-                          : encodeLf2(input.indexed, target, options);
+        return target.lfg ? encodeLfg(std::move(input.image), target, options, name)
+                          : encodeLf2(input.image, target, options);
     } catch (const std::invalid_argument& refused) {
         throw Failure(name, refused.what());
     }

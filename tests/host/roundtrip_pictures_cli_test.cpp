@@ -202,11 +202,13 @@ TEST_F(RoundTripPictures, InfoTellsScanOrderAndStoredOrigin) {
               "\"origin\": null}\n");
 }
 
-// An option given wins over what the PNG records; the output's name must
-// agree with the format chosen, and a record encode cannot follow is refused.
+// An option given wins over what the PNG records (a BMP records nothing);
+// the output's name must agree with the format chosen, and a record encode
+// cannot follow is refused.
 TEST_F(RoundTripPictures, OptionsWinOverTheRecordedOrigin) {
     write("cols.lfg", authoring::writeLfg(lfgPicture(16, 3, ScanOrder::columns, 6)));
     ASSERT_EQ(run({"convert", "cols.lfg", "-o", "cols.png"}).status, 0);
+    ASSERT_EQ(run({"convert", "cols.lfg", "-o", "cols.bmp"}).status, 0);
     host::Picture picture;
     picture.width = 8;
     picture.height = 1;
@@ -234,6 +236,12 @@ TEST_F(RoundTripPictures, OptionsWinOverTheRecordedOrigin) {
          "\"scan\": \"rows\"}\n"},
         {{"cols.png", "-o", "x.lf2", "--format", "lf2"},
          "\"left\": 16, \"top\": 3, \"width\": 24, \"height\": 5, \"depth\": 8, \"colors\": 16}\n"},
+        {{"cols.bmp", "-o", "x.lfg"},
+         "\"left\": 0, \"top\": 0, \"width\": 24, \"height\": 5, \"depth\": 4, \"colors\": 16, "
+         "\"scan\": \"rows\"}\n"},
+        {{"cols.bmp", "-o", "x.lfg", "--left", "16", "--top", "3", "--scan", "columns"},
+         "\"left\": 16, \"top\": 3, \"width\": 24, \"height\": 5, \"depth\": 4, \"colors\": 16, "
+         "\"scan\": \"columns\"}\n"},
         {{"bare.png", "-o", "x.lfg"},
          "\"left\": 0, \"top\": 0, \"width\": 8, \"height\": 1, \"depth\": 4, \"colors\": 16, "
          "\"scan\": \"rows\"}\n"},
