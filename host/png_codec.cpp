@@ -22,6 +22,10 @@ void check(int error, const std::string& name, const char* doing) {
     if (error != 0) throw Failure(name, std::string(doing) + ": " + spng_strerror(error));
 }
 
+// info reads the chunks after the image data of pictures up to this size,
+// as encode takes them (which holds at most as many pixels).
+constexpr uint64_t kMaxDescribedPixels = uint64_t{64} << 20;
+
 // Ancillary chunks the decoder keeps (text, profiles) may take no more than
 // this; none is ever larger than the file.
 constexpr size_t kMaxCachedChunkBytes = 4u << 20;
@@ -183,7 +187,7 @@ PngSize readPngSize(std::span<const uint8_t> file, const std::string& name) {
     return {ihdr.width, ihdr.height};
 }
 
-PngFacts describePng(std::span<const uint8_t> file, const std::string& name) {
+PngFacts describePng(std::span<const uint8_t> file, const std::string& name, bool throughImage) {
     const Context ctx = decoderFor(file, name, {kMaxPngSide, kMaxPngSide});
     spng_ihdr ihdr{};
     check(spng_get_ihdr(ctx.get(), &ihdr), name, "not a PNG file");
@@ -194,6 +198,13 @@ PngFacts describePng(std::span<const uint8_t> file, const std::string& name) {
     facts.bitDepth = ihdr.bit_depth;
     spng_plte plte{};
     if (spng_get_plte(ctx.get(), &plte) == 0) facts.paletteEntries = plte.n_entries;
+    size_t size = 0;
+    if (throughImage && uint64_t{ihdr.width} * ihdr.height <= kMaxDescribedPixels &&
+        spng_decoded_image_size(ctx.get(), SPNG_FMT_PNG, &size) == 0) {
+        std::vector<uint8_t> pixels(size);
+        check(spng_decode_image(ctx.get(), pixels.data(), pixels.size(), SPNG_FMT_PNG, 0), name,
+              "reading the picture");
+    }
     facts.origin = readOrigin(ctx.get());
     return facts;
 }

@@ -70,7 +70,8 @@ PngSize readPngSize(std::span<const uint8_t> file, const std::string& name);
 
 // What `vantor info` says of a PNG: its header, palette and origin. The
 // origin is read from the chunks before the image data, where PNG writers
-// put them, without decoding the pixels.
+// put them, without decoding the pixels; with `throughImage`, also from those
+// after it, decoding the pixels of a picture of at most 64 Mi pixels.
 struct PngFacts {
     uint32_t width = 0;
     uint32_t height = 0;
@@ -79,7 +80,8 @@ struct PngFacts {
     size_t paletteEntries = 0;  // 0 without a palette
     PngOrigin origin;
 };
-PngFacts describePng(std::span<const uint8_t> file, const std::string& name);
+PngFacts describePng(std::span<const uint8_t> file, const std::string& name,
+                     bool throughImage = false);
 
 // Whether `head` starts with the PNG signature.
 inline bool hasPngSignature(std::span<const uint8_t> head) {

@@ -17,7 +17,7 @@ std::vector<uint8_t> encodePng(const Picture&, int, const PngOrigin&) {
     unavailable("PNG encoder");
 }
 
-PngFacts describePng(std::span<const uint8_t>, const std::string& name) { unavailable(name); }
+PngFacts describePng(std::span<const uint8_t>, const std::string& name, bool) { unavailable(name); }
 
 PngSize readPngSize(std::span<const uint8_t>, const std::string& name) { unavailable(name); }
 

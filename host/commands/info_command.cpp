@@ -78,7 +78,7 @@ std::string originJson(const PngOrigin& origin) {
 }
 
 void describePngFile(const std::vector<uint8_t>& file, const std::string& name, bool json) {
-    const PngFacts png = describePng(file, name);
+    const PngFacts png = describePng(file, name, true);
     if (json) {
         std::printf(
             "{\"file\": %s, \"kind\": \"image\", \"format\": \"PNG\", \"width\": %u, "

@@ -104,6 +104,23 @@ std::vector<uint8_t> directPng(uint32_t width, uint32_t height,
     return {bytes, bytes + size};
 }
 
+// The PNG with its tEXt chunks moved behind the image data, where some
+// writers put them (oFFs must come before it).
+std::vector<uint8_t> originAfterImage(const std::vector<uint8_t>& png) {
+    std::vector<uint8_t> front(png.begin(), png.begin() + 8), moved, end;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const size_t length = size_t{png[at]} << 24 | size_t{png[at + 1]} << 16 |
+                              size_t{png[at + 2]} << 8 | png[at + 3];
+        const std::string type(png.begin() + at + 4, png.begin() + at + 8);
+        std::vector<uint8_t>& into = type == "tEXt" ? moved : type == "IEND" ? end : front;
+        into.insert(into.end(), png.begin() + at, png.begin() + at + 12 + length);
+        at += 12 + length;
+    }
+    front.insert(front.end(), moved.begin(), moved.end());
+    front.insert(front.end(), end.begin(), end.end());
+    return front;
+}
+
 class RoundTripPictures : public test::VantorInFolder {
 protected:
     // The picture as the plug-in decodes it, through convert: indices and
@@ -170,7 +187,7 @@ TEST_F(RoundTripPictures, ExtractedPngsEncodeBackAsTheyWere) {
 }
 
 // info says the scan order of an LFG picture, and whether a PNG holds an
-// origin, in sentences and in JSON.
+// origin, in sentences and in JSON, wherever in the PNG its chunks are.
 TEST_F(RoundTripPictures, InfoTellsScanOrderAndStoredOrigin) {
     write("cols.lfg", authoring::writeLfg(lfgPicture(8, 2, ScanOrder::columns, 5)));
     ASSERT_EQ(run({"convert", "cols.lfg", "-o", "cols.png"}).status, 0);
@@ -182,11 +199,18 @@ TEST_F(RoundTripPictures, InfoTellsScanOrderAndStoredOrigin) {
     plain.rows = {0, 1, 0, 0};
     write("plain.png", host::encodePng(plain, 6));
 
-    const auto text = run({"info", "cols.lfg", "cols.png", "plain.png"});
+    const std::vector<uint8_t> late = originAfterImage(read("cols.png"));
+    ASSERT_EQ(late.size(), read("cols.png").size());
+    ASSERT_NE(late, read("cols.png"));
+    write("late.png", late);
+
+    const auto text = run({"info", "cols.lfg", "cols.png", "late.png", "plain.png"});
     EXPECT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(text.out,
               "cols.lfg: LFG picture (ostrin), 24x5 at 8,2, 4 bits per pixel, scan order columns\n"
               "cols.png: PNG image, 24x5, indexed (4-bit, palette of 16 colours); origin LFG "
+              "picture at 8,2, scan order columns\n"
+              "late.png: PNG image, 24x5, indexed (4-bit, palette of 16 colours); origin LFG "
               "picture at 8,2, scan order columns\n"
               "plain.png: PNG image, 3x1, indexed (8-bit, palette of 2 colours); no origin "
               "stored\n");
@@ -200,6 +224,10 @@ TEST_F(RoundTripPictures, InfoTellsScanOrderAndStoredOrigin) {
               "{\"file\": \"plain.png\", \"kind\": \"image\", \"format\": \"PNG\", \"width\": 3, "
               "\"height\": 1, \"color_type\": \"indexed\", \"bit_depth\": 8, \"palette\": 2, "
               "\"origin\": null}\n");
+
+    // encode takes the origin from behind the image data too.
+    ASSERT_EQ(run({"encode", "late.png", "-o", "late.lfg", "-q"}).status, 0);
+    expectSamePicture("late.lfg", "cols.lfg");
 }
 
 // An option given wins over what the PNG records (a BMP records nothing);
