@@ -142,10 +142,14 @@ int main(int argc, char** argv) {
                          "Vertical position (default: as the PNG records, else 0)")
             ->type_name("N")
             ->check(wholeNumberIn(0, ~0u));
-    CLI::Option* likeOption = encodeCommand->add_option(
-        "--like", encode.like,
-        "An original LFG or LF2 picture: take its format, position, scan order and palette, "
-        "mapping each colour of the image (indexed, RGB or RGBA PNG, or BMP) to it");
+    CLI::Option* likeOption =
+        encodeCommand
+            ->add_option(
+                "--like", encode.like,
+                "An original LFG or LF2 picture: take its format, position, scan order and "
+                "palette, "
+                "mapping each colour of the image (indexed, RGB or RGBA PNG, or BMP) to it")
+            ->type_name("ORIGINAL");
     encodeCommand
         ->add_flag("--nearest", encode.nearest,
                    "With --like: map colours not in the palette to the nearest one")
