@@ -4,6 +4,7 @@
 
 #include "authoring/append_layout.h"
 #include "frame/dib_layout.h"
+#include "host/failure.h"
 
 namespace vantor::host {
 
@@ -31,6 +32,22 @@ std::vector<uint8_t> encodeBmp(const Picture& picture) {
     }
     file.insert(file.end(), picture.rows.begin(), picture.rows.end());
     return file;
+}
+
+bool hasBmpSignature(std::span<const uint8_t> head) {
+    return head.size() >= sizeof(BitmapFileHeader) &&
+           std::equal(std::begin(kBitmapFileType), std::end(kBitmapFileType), head.begin());
+}
+
+Picture decodeBmp(std::span<const uint8_t> file, const std::string& name) {
+    if (!hasBmpSignature(file)) throw Failure(name, "not a BMP file");
+    const auto header = loadLayout<BitmapFileHeader>(file.data());
+    const size_t rowsAt = header.bfOffBits.get();
+    if (rowsAt < sizeof(BitmapFileHeader) || rowsAt > file.size()) {
+        throw Failure(name, "not a BMP file this host reads (its pixels lie outside the file)");
+    }
+    return pictureFromDib(file.subspan(sizeof(BitmapFileHeader), rowsAt - sizeof(BitmapFileHeader)),
+                          file.subspan(rowsAt), {"the BMP file", "has"}, name);
 }
 
 }  // namespace vantor::host

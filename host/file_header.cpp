@@ -33,10 +33,22 @@ std::string archiveLayout(const Plugin& extractor, const std::filesystem::path& 
     return pakLayoutOf(file) == PakLayout::scrambled ? "scrambled" : "plain";
 }
 
+namespace {
+
+std::string scanOrderByte(uint8_t byte) { return byte == 0 ? "columns" : "rows"; }
+
+}  // namespace
+
 std::string pictureScanOrder(const Plugin& filter, const std::filesystem::path& file) {
     if (filter.formatName() != "LFG") return {};
     const auto head = headOf<sizeof(lfg::HeaderLayout)>(file);
-    return head[offsetof(lfg::HeaderLayout, scanOrder)] == 0 ? "columns" : "rows";
+    return scanOrderByte(head[offsetof(lfg::HeaderLayout, scanOrder)]);
+}
+
+std::string pictureScanOrder(const Plugin& filter, std::span<const uint8_t> bytes) {
+    constexpr size_t at = offsetof(lfg::HeaderLayout, scanOrder);
+    if (filter.formatName() != "LFG") return {};
+    return scanOrderByte(at < bytes.size() ? bytes[at] : 0);
 }
 
 }  // namespace vantor::host

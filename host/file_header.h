@@ -3,7 +3,9 @@
 // of an LFG picture.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "host/plugin.h"
@@ -20,5 +22,8 @@ std::string archiveLayout(const Plugin& extractor, const std::filesystem::path& 
 
 // "rows" or "columns" for an LFG picture; empty for other formats.
 std::string pictureScanOrder(const Plugin& filter, const std::filesystem::path& file);
+
+// The same of a picture in memory.
+std::string pictureScanOrder(const Plugin& filter, std::span<const uint8_t> bytes);
 
 }  // namespace vantor::host

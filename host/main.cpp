@@ -110,22 +110,50 @@ int main(int argc, char** argv) {
 
     EncodeOptions encode;
     CLI::App* encodeCommand =
-        app.add_subcommand("encode", "Make an LFG or LF2 picture from an indexed PNG");
-    encodeCommand->add_option("IMAGE", encode.image, "Indexed (palette) PNG, - for standard input")
+        app.add_subcommand("encode", "Make an LFG or LF2 picture from a PNG or BMP");
+    encodeCommand
+        ->add_option("IMAGE", encode.image,
+                     "Indexed (palette) PNG or BMP; with --like also RGB; - for standard input")
         ->required();
     encodeCommand->add_option("-o,--output", encode.output, "OUT.lfg or OUT.lf2")->required();
     encodeCommand
-        ->add_option("--scan", encode.scan, "LFG scan order: rows or columns (default: rows)")
-        ->type_name("rows|columns")
-        ->transform(oneOf({"rows", "columns"}));
+        ->add_option("--format", encode.format,
+                     "lfg or lf2 (default: as the PNG records, else as -o says); -o must agree")
+        ->type_name("lfg|lf2")
+        ->transform(oneOf({"lfg", "lf2"}));
+    std::string encodeScan;
+    unsigned encodeLeft = 0, encodeTop = 0;
+    CLI::Option* scanOption =
+        encodeCommand
+            ->add_option("--scan", encodeScan,
+                         "LFG scan order: rows or columns (default: as the PNG records, else rows)")
+            ->type_name("rows|columns")
+            ->transform(oneOf({"rows", "columns"}));
+    CLI::Option* leftOption =
+        encodeCommand
+            ->add_option("--left", encodeLeft,
+                         "Horizontal position (LFG: a multiple of 8) (default: as the PNG "
+                         "records, else 0)")
+            ->type_name("N")
+            ->check(wholeNumberIn(0, ~0u));
+    CLI::Option* topOption =
+        encodeCommand
+            ->add_option("--top", encodeTop,
+                         "Vertical position (default: as the PNG records, else 0)")
+            ->type_name("N")
+            ->check(wholeNumberIn(0, ~0u));
+    CLI::Option* likeOption =
+        encodeCommand
+            ->add_option(
+                "--like", encode.like,
+                "An original LFG or LF2 picture: take its format, position, scan order and "
+                "palette, "
+                "mapping each colour of the image (indexed, RGB or RGBA PNG, or BMP) to it")
+            ->type_name("ORIGINAL");
     encodeCommand
-        ->add_option("--left", encode.left,
-                     "Horizontal position (LFG: a multiple of 8) (default: 0)")
-        ->type_name("N")
-        ->check(wholeNumberIn(0, ~0u));
-    encodeCommand->add_option("--top", encode.top, "Vertical position (default: 0)")
-        ->type_name("N")
-        ->check(wholeNumberIn(0, ~0u));
+        ->add_flag("--nearest", encode.nearest,
+                   "With --like: map colours not in the palette to the nearest one")
+        ->needs(likeOption);
     encodeCommand->add_flag("-f,--force", encode.force, "Replace an existing file");
     addQuiet(encodeCommand);
     encodeCommand->add_flag("--fast", encode.fast,
@@ -177,7 +205,7 @@ int main(int argc, char** argv) {
 #if !VANTOR_HAVE_PNG
     app.footer(
         "This build has no PNG library: pictures are written as BMP (convert --format bmp, "
-        "extract --bmp); PNG output and encode are not available.");
+        "extract --bmp), and encode reads BMP only; PNG output and input are not available.");
 #endif
 
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -191,9 +219,12 @@ int main(int argc, char** argv) {
     setQuiet(quiet);
     if (extractPng) extract.pictures = PictureOutput::png;
     if (extractBmp) extract.pictures = PictureOutput::bmp;
+    if (scanOption->count() > 0) encode.scan = encodeScan;
+    if (leftOption->count() > 0) encode.left = encodeLeft;
+    if (topOption->count() > 0) encode.top = encodeTop;
 
     try {
-        if (encodeCommand->parsed()) return runEncode(encode);
+        if (encodeCommand->parsed() && encode.like.empty()) return runEncode(nullptr, encode);
         if (packCommand->parsed()) return runPack(pack);
         const Session session = openSession(pluginDir);
         if (plugins->parsed()) return runPlugins(session);
@@ -201,6 +232,7 @@ int main(int argc, char** argv) {
         if (listCommand->parsed()) return runList(session, list);
         if (extractCommand->parsed()) return runExtract(session, extract);
         if (convertCommand->parsed()) return runConvert(session, convert);
+        if (encodeCommand->parsed()) return runEncode(&session, encode);
     } catch (const Interruption&) {
         endInterrupted();
     } catch (const std::exception& failure) {

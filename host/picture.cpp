@@ -26,28 +26,30 @@ void clearRowPad(Picture& picture) {
 
 // The info block's header, whose length says where the palette starts:
 // behind the header and within the block.
-BitmapInfoHeader infoHeaderOf(std::span<const uint8_t> info, const std::string& name) {
+BitmapInfoHeader infoHeaderOf(std::span<const uint8_t> info, const DibSource& source,
+                              const std::string& name) {
     if (info.size() >= sizeof(BitmapInfoHeader)) {
         const auto header = loadLayout<BitmapInfoHeader>(info.data());
         const uint32_t paletteAt = header.biSize.get();
         if (paletteAt >= sizeof(BitmapInfoHeader) && paletteAt <= info.size()) return header;
     }
-    throw Failure(name, "the picture filter handed out a malformed info block");
+    throw Failure(name, source.owner + " " + source.gave + " a malformed info block");
 }
 
-// Reads the two handed-out blocks into a Picture, refusing blocks that do not
-// hold what their header says: another plug-in's mistakes must not become
-// ours.
-Picture readDib(std::span<const uint8_t> info, std::span<const uint8_t> pixels,
-                const std::string& name) {
-    const BitmapInfoHeader header = infoHeaderOf(info, name);
+}  // namespace
+
+// Refuses blocks that do not hold what their header says: another plug-in's
+// mistakes must not become ours.
+Picture pictureFromDib(std::span<const uint8_t> info, std::span<const uint8_t> pixels,
+                       const DibSource& source, const std::string& name) {
+    const BitmapInfoHeader header = infoHeaderOf(info, source, name);
     const size_t paletteAt = header.biSize.get();
     const auto width = static_cast<int32_t>(header.biWidth.get());
     const auto height = static_cast<int32_t>(header.biHeight.get());
     const unsigned bitCount = header.biBitCount.get();
     const uint32_t colorsUsed = header.biClrUsed.get();
     if (width <= 0 || height <= 0 || header.biCompression.get() != 0) {
-        throw Failure(name, "the picture filter handed out a DIB this host cannot read");
+        throw Failure(name, source.owner + " " + source.gave + " a DIB this host cannot read");
     }
     if (bitCount != 1 && bitCount != 4 && bitCount != 8) {
         throw Failure(name, std::to_string(bitCount) + "-bit pictures are not supported");
@@ -62,7 +64,7 @@ Picture readDib(std::span<const uint8_t> info, std::span<const uint8_t> pixels,
     const size_t maxColors = size_t{1} << bitCount;
     const size_t colors = colorsUsed == 0 ? maxColors : colorsUsed;
     if (colors > maxColors || paletteAt + sizeof(RgbQuad) * colors > info.size()) {
-        throw Failure(name, "the picture filter's palette does not fit its info block");
+        throw Failure(name, source.owner + "'s palette does not fit its info block");
     }
     for (size_t i = 0; i < colors; ++i) {
         const auto quad = loadLayout<RgbQuad>(info.data() + paletteAt + sizeof(RgbQuad) * i);
@@ -71,13 +73,30 @@ Picture readDib(std::span<const uint8_t> info, std::span<const uint8_t> pixels,
 
     const size_t rowsSize = picture.stride() * picture.height;
     if (pixels.size() < rowsSize) {
-        throw Failure(name,
-                      "the picture filter handed out a pixel block too small for the picture");
+        throw Failure(
+            name, source.owner + " " + source.gave + " a pixel block too small for the picture");
     }
     picture.rows.assign(pixels.begin(), pixels.begin() + static_cast<ptrdiff_t>(rowsSize));
     clearRowPad(picture);
     return picture;
 }
+
+std::vector<uint8_t> pixelIndices(const Picture& picture) {
+    const unsigned depth = picture.bitCount;
+    std::vector<uint8_t> indices;
+    indices.reserve(size_t{picture.width} * picture.height);
+    for (uint32_t y = 0; y < picture.height; ++y) {
+        const uint8_t* row = picture.rows.data() + (picture.height - 1 - y) * picture.stride();
+        for (uint32_t x = 0; x < picture.width; ++x) {
+            const size_t bit = size_t{x} * depth;
+            indices.push_back(
+                static_cast<uint8_t>(row[bit / 8] >> (8 - depth - bit % 8) & ((1u << depth) - 1)));
+        }
+    }
+    return indices;
+}
+
+namespace {
 
 Picture decode(const Plugin& plugin, const char* buf, intptr_t len, unsigned flag,
                const std::string& name) {
@@ -95,7 +114,7 @@ Picture decode(const Plugin& plugin, const char* buf, intptr_t len, unsigned fla
     HandedBlock pixels(plugin.blocks, result == 0 ? pixelHandle : nullptr);
     if (result != 0)
         throw Failure(name, "corrupt or truncated " + plugin.formatName() + " picture");
-    Picture picture = readDib(info.bytes(), pixels.bytes(), name);
+    Picture picture = pictureFromDib(info.bytes(), pixels.bytes(), kFromFilter, name);
     picture.left = record.left;
     picture.top = record.top;
     return picture;

@@ -47,4 +47,20 @@ Picture decodePictureFile(const Plugin& plugin, const std::filesystem::path& fil
 Picture decodePictureBytes(const Plugin& plugin, std::span<const uint8_t> bytes,
                            const std::string& name);
 
+// Where a DIB comes from, as its problems are told: "the picture filter
+// handed out a malformed info block".
+struct DibSource {
+    std::string owner;
+    std::string gave;
+};
+inline const DibSource kFromFilter = {"the picture filter", "handed out"};
+
+// A DIB given as its info block (header and palette) and its rows, refused
+// unless they hold what the header says; failures name `name`. Position 0,0.
+Picture pictureFromDib(std::span<const uint8_t> info, std::span<const uint8_t> rows,
+                       const DibSource& source, const std::string& name);
+
+// The picture's colour indices, one a pixel, rows from the top.
+std::vector<uint8_t> pixelIndices(const Picture& picture);
+
 }  // namespace vantor::host

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
 
 #include "host/failure.h"
@@ -20,6 +21,10 @@ using Context = std::unique_ptr<spng_ctx, ContextFree>;
 void check(int error, const std::string& name, const char* doing) {
     if (error != 0) throw Failure(name, std::string(doing) + ": " + spng_strerror(error));
 }
+
+// info reads the chunks after the image data of pictures up to this size,
+// as encode takes them (which holds at most as many pixels).
+constexpr uint64_t kMaxDescribedPixels = uint64_t{64} << 20;
 
 // Ancillary chunks the decoder keeps (text, profiles) may take no more than
 // this; none is ever larger than the file.
@@ -74,9 +79,71 @@ size_t paletteEntriesNeeded(const Picture& picture, const std::vector<uint8_t>& 
     return std::max(picture.palette.size(), size_t{highest} + 1);
 }
 
+// A tEXt entry pointing at `value`, which must outlive the encoding.
+spng_text textEntry(const char* keyword, const std::string& value) {
+    spng_text text{};
+    std::snprintf(text.keyword, sizeof text.keyword, "%s", keyword);
+    text.type = SPNG_TEXT;
+    text.length = value.size();
+    text.text = const_cast<char*>(value.c_str());
+    return text;
+}
+
+void setOrigin(spng_ctx* ctx, const PngOrigin& origin, const std::string& name) {
+    if (origin.position) {
+        spng_offs offs{origin.position->left, origin.position->top, 0};  // unit 0: pixels
+        check(spng_set_offs(ctx, &offs), name, "origin");
+    }
+    std::vector<spng_text> texts;
+    if (!origin.format.empty()) texts.push_back(textEntry(kFormatKeyword, origin.format));
+    if (!origin.scan.empty()) texts.push_back(textEntry(kScanKeyword, origin.scan));
+    if (!texts.empty()) {
+        check(spng_set_text(ctx, texts.data(), static_cast<uint32_t>(texts.size())), name,
+              "origin");
+    }
+}
+
+// The origin chunks read so far: before the image data until it is decoded,
+// all of them after. An oFFs in another unit than pixels (micrometres) is
+// no position of ours.
+PngOrigin readOrigin(spng_ctx* ctx) {
+    PngOrigin origin;
+    spng_offs offs{};
+    if (spng_get_offs(ctx, &offs) == 0 && offs.unit_specifier == 0) {
+        origin.position = PngOrigin::Position{offs.x, offs.y};
+    }
+    uint32_t count = 0;
+    if (spng_get_text(ctx, nullptr, &count) != 0 || count == 0) return origin;
+    std::vector<spng_text> texts(count);
+    if (spng_get_text(ctx, texts.data(), &count) != 0) return origin;
+    for (const spng_text& text : texts) {
+        const std::string keyword = text.keyword;
+        const std::string value(text.text, text.length);
+        if (keyword == kFormatKeyword) origin.format = value;
+        if (keyword == kScanKeyword) origin.scan = value;
+    }
+    return origin;
+}
+
+const char* colourTypeName(uint8_t colourType) {
+    switch (colourType) {
+        case SPNG_COLOR_TYPE_INDEXED:
+            return "indexed";
+        case SPNG_COLOR_TYPE_GRAYSCALE:
+            return "greyscale";
+        case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA:
+            return "greyscale+alpha";
+        case SPNG_COLOR_TYPE_TRUECOLOR:
+            return "RGB";
+        default:
+            return "RGBA";
+    }
+}
+
 }  // namespace
 
-std::vector<uint8_t> encodePng(const Picture& picture, int compressionLevel) {
+std::vector<uint8_t> encodePng(const Picture& picture, int compressionLevel,
+                               const PngOrigin& origin) {
     const std::string name = "PNG encoder";
     Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx) throw Failure(name, "out of memory");
@@ -99,6 +166,7 @@ std::vector<uint8_t> encodePng(const Picture& picture, int compressionLevel) {
                            255};
     }
     check(spng_set_plte(ctx.get(), &plte), name, "palette");
+    setOrigin(ctx.get(), origin, name);
 
     check(
         spng_encode_image(ctx.get(), rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
@@ -119,6 +187,56 @@ PngSize readPngSize(std::span<const uint8_t> file, const std::string& name) {
     return {ihdr.width, ihdr.height};
 }
 
+PngFacts describePng(std::span<const uint8_t> file, const std::string& name, bool throughImage) {
+    const Context ctx = decoderFor(file, name, {kMaxPngSide, kMaxPngSide});
+    spng_ihdr ihdr{};
+    check(spng_get_ihdr(ctx.get(), &ihdr), name, "not a PNG file");
+    PngFacts facts;
+    facts.width = ihdr.width;
+    facts.height = ihdr.height;
+    facts.colourType = colourTypeName(ihdr.color_type);
+    facts.bitDepth = ihdr.bit_depth;
+    spng_plte plte{};
+    if (spng_get_plte(ctx.get(), &plte) == 0) facts.paletteEntries = plte.n_entries;
+    size_t size = 0;
+    if (throughImage && uint64_t{ihdr.width} * ihdr.height <= kMaxDescribedPixels &&
+        spng_decoded_image_size(ctx.get(), SPNG_FMT_PNG, &size) == 0) {
+        std::vector<uint8_t> pixels(size);
+        check(spng_decode_image(ctx.get(), pixels.data(), pixels.size(), SPNG_FMT_PNG, 0), name,
+              "reading the picture");
+    }
+    facts.origin = readOrigin(ctx.get());
+    return facts;
+}
+
+OpaqueImage decodeOpaquePng(std::span<const uint8_t> file, const std::string& name, PngSize most) {
+    const Context ctx = decoderFor(file, name, most);
+    spng_ihdr ihdr{};
+    check(spng_get_ihdr(ctx.get(), &ihdr), name, "not a PNG file");
+    size_t size = 0;
+    check(spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size), name, "reading the picture");
+    std::vector<uint8_t> rgba(size);
+    check(spng_decode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS),
+          name, "reading the picture");
+
+    OpaqueImage image;
+    image.width = ihdr.width;
+    image.height = ihdr.height;
+    image.pixels.reserve(size_t{ihdr.width} * ihdr.height);
+    for (size_t at = 0; at + 3 < rgba.size(); at += 4) {
+        if (rgba[at + 3] != 255) {
+            const size_t pixel = at / 4;
+            throw Failure(name, "pixel " + std::to_string(pixel % ihdr.width) + "," +
+                                    std::to_string(pixel / ihdr.width) + " is not opaque (alpha " +
+                                    std::to_string(rgba[at + 3]) +
+                                    "); pictures have no transparency");
+        }
+        image.pixels.push_back(Rgb{rgba[at], rgba[at + 1], rgba[at + 2]});
+    }
+    image.origin = readOrigin(ctx.get());
+    return image;
+}
+
 IndexedImage decodeIndexedPng(std::span<const uint8_t> file, const std::string& name,
                               PngSize most) {
     const Context ctx = decoderFor(file, name, most);
@@ -131,7 +249,8 @@ IndexedImage decodeIndexedPng(std::span<const uint8_t> file, const std::string& 
     check(headerError, name, "not a PNG file");
     if (ihdr.color_type != SPNG_COLOR_TYPE_INDEXED) {
         throw Failure(name,
-                      "not an indexed (palette) PNG; convert it to at most 256 colours first");
+                      "not an indexed (palette) PNG; convert it to at most 256 colours "
+                      "first, or give --like ORIGINAL to map its colours to that picture's");
     }
     spng_plte plte{};
     check(spng_get_plte(ctx.get(), &plte), name, "reading the palette");
@@ -160,6 +279,7 @@ IndexedImage decodeIndexedPng(std::span<const uint8_t> file, const std::string& 
                 static_cast<uint8_t>(row[bit / 8] >> (8 - depth - bit % 8) & ((1u << depth) - 1)));
         }
     }
+    image.origin = readOrigin(ctx.get());
     return image;
 }
 

@@ -13,11 +13,19 @@ namespace {
 
 }  // namespace
 
-std::vector<uint8_t> encodePng(const Picture&, int) { unavailable("PNG encoder"); }
+std::vector<uint8_t> encodePng(const Picture&, int, const PngOrigin&) {
+    unavailable("PNG encoder");
+}
+
+PngFacts describePng(std::span<const uint8_t>, const std::string& name, bool) { unavailable(name); }
 
 PngSize readPngSize(std::span<const uint8_t>, const std::string& name) { unavailable(name); }
 
 IndexedImage decodeIndexedPng(std::span<const uint8_t>, const std::string& name, PngSize) {
+    unavailable(name);
+}
+
+OpaqueImage decodeOpaquePng(std::span<const uint8_t>, const std::string& name, PngSize) {
     unavailable(name);
 }
 

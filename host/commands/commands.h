@@ -3,6 +3,7 @@
 // are reported as they happen and make the status non-zero.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,16 +62,24 @@ struct ConvertOptions {
 };
 int runConvert(const Session& session, const ConvertOptions& options);
 
+// Format, position and scan order left unset come from the PNG's origin
+// chunks, else default to the output's extension, 0,0 and rows.
 struct EncodeOptions {
     std::string image;
     std::string output;
-    std::string scan = "rows";
-    unsigned left = 0;
-    unsigned top = 0;
+    std::string format;  // "lfg" or "lf2"; empty: as the PNG records, else as -o says
+    std::optional<std::string> scan;
+    std::optional<unsigned> left;
+    std::optional<unsigned> top;
+    // An original picture giving format, position, scan order and palette;
+    // the image's colours are mapped to that palette.
+    std::string like;
+    bool nearest = false;  // colours not in that palette take the nearest one
     bool force = false;
     bool fast = false;  // the lazy parse instead of the smallest stream
 };
-int runEncode(const EncodeOptions& options);
+// `session` is needed with --like only, else may be null.
+int runEncode(const Session* session, const EncodeOptions& options);
 
 struct PackOptions {
     std::vector<std::string> files;  // or, with like, one folder of them

@@ -5,6 +5,7 @@
 #include "host/bmp_codec.h"
 #include "host/commands/commands.h"
 #include "host/failure.h"
+#include "host/file_header.h"
 #include "host/interruption.h"
 #include "host/ordered_tasks.h"
 #include "host/output_file.h"
@@ -112,12 +113,24 @@ std::vector<OutputName> targetsFor(const Destination& destination,
     return targets;
 }
 
-Picture decodeStandardInput(const Session& session, const std::vector<uint8_t>& bytes) {
+// A picture with what its PNG records of it beside the decoded pixels.
+struct Decoded {
+    const Plugin* filter;
+    Picture picture;
+    std::string scan;
+};
+
+Decoded decodeStandardInput(const Session& session, const std::vector<uint8_t>& bytes) {
     const Plugin* filter = recogniseBytes(session.plugins, PluginKind::picture, "-", bytes);
     if (filter == nullptr) {
         throw Failure(kStandardInputName, "not a picture any plug-in recognises");
     }
-    return decodePictureBytes(*filter, bytes, kStandardInputName);
+    return {filter, decodePictureBytes(*filter, bytes, kStandardInputName),
+            pictureScanOrder(*filter, bytes)};
+}
+
+Decoded decodeFile(const Plugin& filter, const std::string& input) {
+    return {&filter, decodePictureFile(filter, input), pictureScanOrder(filter, input)};
 }
 
 // Recognition, decoding and encoding, on a worker thread; writing the file
@@ -127,13 +140,14 @@ OrderedTasks::Finish convert(const Session& session, const ConvertOptions& optio
                              const OutputName& target, const std::vector<uint8_t>& standardInput,
                              Progress& progress) {
     if (!destination.standardOutput) checkWritable(target.path, options.force);
-    const Picture picture = [&] {
-        if (isStandardStream(input)) return decodeStandardInput(session, standardInput);
-        const Plugin& filter = requirePictureFilter(session.plugins, input);
-        return decodePictureFile(filter, input);
-    }();
+    const Decoded decoded = isStandardStream(input)
+                                ? decodeStandardInput(session, standardInput)
+                                : decodeFile(requirePictureFilter(session.plugins, input), input);
     std::vector<uint8_t> bytes =
-        destination.format == "bmp" ? encodeBmp(picture) : encodePng(picture, options.pngLevel);
+        destination.format == "bmp"
+            ? encodeBmp(decoded.picture)
+            : encodePng(decoded.picture, options.pngLevel,
+                        originOf(decoded.picture, decoded.filter->formatName(), decoded.scan));
     if (destination.standardOutput) {
         return [bytes = std::move(bytes)] {
             stopIfInterrupted();

@@ -5,6 +5,7 @@
 #include "host/bmp_codec.h"
 #include "host/commands/commands.h"
 #include "host/failure.h"
+#include "host/file_header.h"
 #include "host/input_file.h"
 #include "host/interruption.h"
 #include "host/member_file_name.h"
@@ -22,6 +23,13 @@
 namespace vantor::host {
 
 namespace {
+
+// The PNG of a member's picture remembers where it came from.
+std::vector<uint8_t> pngOf(const Plugin& filter, const Picture& picture,
+                           std::span<const uint8_t> stored, const ExtractOptions& options) {
+    return encodePng(picture, options.pngLevel,
+                     originOf(picture, filter.formatName(), pictureScanOrder(filter, stored)));
+}
 
 class Extraction {
 public:
@@ -67,7 +75,7 @@ public:
                 try {
                     const Picture picture = decodePictureBytes(*filter, bytes, label);
                     return writeLater(target, options_.pictures == PictureOutput::png
-                                                  ? encodePng(picture, options_.pngLevel)
+                                                  ? pngOf(*filter, picture, bytes, options_)
                                                   : encodeBmp(picture));
                 } catch (const std::exception& failure) {
                     return keepAsStored(stored, std::move(bytes), failure.what());
@@ -142,7 +150,7 @@ int extractToStandardOutput(const Session& session, const ExtractOptions& option
     }
     const Picture picture = decodePictureBytes(*filter, bytes, archive.describe(member));
     writeStandardOutput(options.pictures == PictureOutput::png
-                            ? encodePng(picture, options.pngLevel)
+                            ? pngOf(*filter, picture, bytes, options)
                             : encodeBmp(picture),
                         true);
     return 0;

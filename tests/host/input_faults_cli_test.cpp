@@ -244,7 +244,7 @@ TEST_F(InputFaults, APngHeaderClaimingGigabytesIsRefusedBeforeAnythingIsAllocate
         {{"encode", "small.png", "-o", "x.lfg", "--top", "999999999"},
          "vantor: small.png: top 999999999 + height 2 runs past the 65536 rows an LFG picture "
          "can reach\n"},
-        {{"encode", "small.png", "-o", "x.lf2", "--top", "65536"},
+        {{"encode", "small.png", "-o", "x.lf2", "--format", "lf2", "--top", "65536"},
          "vantor: small.png: position 0,65536 is beyond the 65535 an LF2 picture can be at\n"},
         {{"encode", "small.png", "-o", "x.lfg", "--left", "524288"},
          "vantor: small.png: left 524288 + width 8 runs past the 524288 columns an LFG picture "

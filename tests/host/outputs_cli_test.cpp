@@ -213,7 +213,7 @@ TEST_F(VantorOutputs, DashReadsStandardInputAndWritesStandardOutput) {
     };
     fs::create_directory(at("tmp"));
     dir.write("info.txt", bytesOf("standard input: LFG picture (ostrin), 16x6 at 0,0, 4 bits per "
-                                  "pixel\n"));
+                                  "pixel, scan order rows\n"));
     dir.write("a.member", bytesOf("member a"));
     dir.write("p.lfg.member", authoring::writeLfg(smallPicture(2)));
     for (const auto& p : pipes) {

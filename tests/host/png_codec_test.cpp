@@ -78,5 +78,33 @@ TEST(PngCodec, SizeIsReadFromTheHeaderAndBoundsTheDecoding) {
     }
 }
 
+// Each part of an origin is written and read on its own, as paint programs
+// keep or drop each chunk on its own; the header alone gives them too.
+TEST(PngCodec, OriginPartsAreWrittenAndReadBack) {
+    const Picture picture = makePicture(2, 1, 8, 2, {0, 1, 0, 0});
+    const PngOrigin cases[] = {
+        {},
+        {PngOrigin::Position{96, 40}, "LFG", "columns"},
+        {PngOrigin::Position{-3, 7}, "", ""},
+        {std::nullopt, "LF2", ""},
+        {std::nullopt, "", "rows"},
+    };
+    for (const PngOrigin& origin : cases) {
+        SCOPED_TRACE(origin.format + "/" + origin.scan);
+        const std::vector<uint8_t> png = encodePng(picture, 6, origin);
+        for (const PngOrigin& read :
+             {describePng(png, "test").origin, decodeIndexedPng(png, "test").origin}) {
+            EXPECT_EQ(read.position.has_value(), origin.position.has_value());
+            if (read.position && origin.position) {
+                EXPECT_EQ(read.position->left, origin.position->left);
+                EXPECT_EQ(read.position->top, origin.position->top);
+            }
+            EXPECT_EQ(read.format, origin.format);
+            EXPECT_EQ(read.scan, origin.scan);
+            EXPECT_EQ(read.empty(), origin.empty());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vantor::host

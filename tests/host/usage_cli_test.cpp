@@ -104,7 +104,7 @@ TEST_F(VantorUsage, HelpGivesDefaultsInWordsAndFormatTakesEitherCase) {
     }
     const auto encode = run({"encode", "--help"});
     EXPECT_NE(encode.out.find("--scan rows|columns"), std::string::npos);
-    EXPECT_NE(encode.out.find("(default: rows)"), std::string::npos);
+    EXPECT_NE(encode.out.find("(default: as the PNG records, else rows)"), std::string::npos);
     for (const auto& help : {convert.out, encode.out, run({"extract", "--help"}).out}) {
         for (const char* jargon : {"UINT", "POSITIVE", "INT:", "TEXT:{"}) {
             EXPECT_EQ(help.find(jargon), std::string::npos) << jargon << " in\n" << help;
