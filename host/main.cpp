@@ -202,6 +202,29 @@ int main(int argc, char** argv) {
     packCommand->add_flag("-f,--force", pack.force, "Replace an existing file");
     addQuiet(packCommand);
 
+    ReplaceOptions replace;
+    CLI::App* replaceCommand =
+        app.add_subcommand("replace", "Make a copy of an archive with some members replaced");
+    replaceCommand->add_option("ARCHIVE", replace.archive, "The original archive")->required();
+    replaceCommand
+        ->add_option("MEMBER=FILE", replace.replacements,
+                     "A member (named as extract names them) and the file whose bytes it "
+                     "takes; for a picture member, a PNG or BMP is encoded like the picture")
+        ->required();
+    replaceCommand->add_option("-o,--output", replace.output, "The archive to write")->required();
+    replaceCommand->add_flag(
+        "--nearest", replace.nearest,
+        "Map colours not in a picture's palette to the nearest one instead of refusing them");
+    replaceCommand->add_flag("-f,--force", replace.force,
+                             "Replace an existing file, the original archive too");
+    addQuiet(replaceCommand);
+    replaceCommand->footer(
+        "The new archive keeps the original's layout, key, member names and order; every "
+        "member not named keeps its stored bytes. A PNG or BMP for a picture member takes the "
+        "member's format, position, scan order and palette, each colour mapped exactly; a "
+        "picture whose pixels come out unchanged keeps its stored bytes. An LFG or LF2 file, "
+        "and any file for another member, is taken as it is.");
+
 #if !VANTOR_HAVE_PNG
     app.footer(
         "This build has no PNG library: pictures are written as BMP (convert --format bmp, "
@@ -233,6 +256,7 @@ int main(int argc, char** argv) {
         if (extractCommand->parsed()) return runExtract(session, extract);
         if (convertCommand->parsed()) return runConvert(session, convert);
         if (encodeCommand->parsed()) return runEncode(&session, encode);
+        if (replaceCommand->parsed()) return runReplace(session, replace);
     } catch (const Interruption&) {
         endInterrupted();
     } catch (const std::exception& failure) {

@@ -91,6 +91,17 @@ struct PackOptions {
 };
 int runPack(const PackOptions& options);
 
+// A new archive like ARCHIVE with the named members' bytes replaced: the
+// same layout, key, names and order, every other member stored as it was.
+struct ReplaceOptions {
+    std::string archive;
+    std::vector<std::string> replacements;  // MEMBER=FILE
+    std::string output;
+    bool nearest = false;  // colours not in a picture's palette take the nearest one
+    bool force = false;    // also needed to write over the archive itself
+};
+int runReplace(const Session& session, const ReplaceOptions& options);
+
 // Reports one failure as "vantor: FILE: problem" on stderr.
 void reportFailure(const std::exception& failure);
 
