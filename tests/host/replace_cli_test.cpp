@@ -2,7 +2,6 @@
 // member stored as it was, a picture member taking an edited PNG or BMP in
 // the picture's own format, position, scan order and palette.
 #include <gtest/gtest.h>
-#include <spng.h>
 
 #include <algorithm>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "authoring/lfg_writer.h"
 #include "authoring/pak_writer.h"
 #include "host/png_codec.h"
+#include "tests/host/direct_png.h"
 #include "tests/host/run_vantor.h"
 
 namespace vantor {
@@ -96,26 +96,9 @@ host::Picture pictureOf(const host::IndexedImage& image) {
 
 // An 8-bit RGB PNG: what a paint program saves after an edit in full colour.
 std::vector<uint8_t> rgbPng(const host::IndexedImage& image) {
-    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
-                                                       spng_ctx_free);
-    spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
-    spng_ihdr ihdr{};
-    ihdr.width = image.width;
-    ihdr.height = image.height;
-    ihdr.bit_depth = 8;
-    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-    spng_set_ihdr(ctx.get(), &ihdr);
-    std::vector<uint8_t> rows;
-    for (uint8_t i : image.indices)
-        rows.insert(rows.end(), image.palette[i].begin(), image.palette[i].end());
-    EXPECT_EQ(
-        spng_encode_image(ctx.get(), rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
-        0);
-    size_t size = 0;
-    int error = 0;
-    std::unique_ptr<void, void (*)(void*)> png(spng_get_png_buffer(ctx.get(), &size, &error), free);
-    const auto* bytes = static_cast<const uint8_t*>(png.get());
-    return {bytes, bytes + size};
+    std::vector<host::Rgb> colours;
+    for (uint8_t i : image.indices) colours.push_back(image.palette[i]);
+    return test::directPng(image.width, image.height, colours);
 }
 
 // The same pixels as an indexed PNG whose palette is in reverse order, as

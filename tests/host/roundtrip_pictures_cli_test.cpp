@@ -2,7 +2,6 @@
 // remembers the picture's format, position and scan order, and encode puts
 // an edited PNG back with them.
 #include <gtest/gtest.h>
-#include <spng.h>
 
 #include <memory>
 #include <random>
@@ -11,6 +10,7 @@
 #include "authoring/lfg_writer.h"
 #include "authoring/pak_writer.h"
 #include "host/png_codec.h"
+#include "tests/host/direct_png.h"
 #include "tests/host/run_vantor.h"
 
 namespace vantor {
@@ -73,35 +73,6 @@ host::Picture pictureOf(uint32_t width, uint32_t height, unsigned bitCount,
         }
     }
     return picture;
-}
-
-// An 8-bit RGB PNG, or RGBA with `alphas` (one a pixel) when given: what a
-// paint program saves after an edit in full colour.
-std::vector<uint8_t> directPng(uint32_t width, uint32_t height,
-                               const std::vector<host::Rgb>& colours,
-                               const std::vector<uint8_t>& alphas = {}) {
-    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
-                                                       spng_ctx_free);
-    spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
-    spng_ihdr ihdr{};
-    ihdr.width = width;
-    ihdr.height = height;
-    ihdr.bit_depth = 8;
-    ihdr.color_type = alphas.empty() ? SPNG_COLOR_TYPE_TRUECOLOR : SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-    spng_set_ihdr(ctx.get(), &ihdr);
-    std::vector<uint8_t> rows;
-    for (size_t i = 0; i < colours.size(); ++i) {
-        rows.insert(rows.end(), colours[i].begin(), colours[i].end());
-        if (!alphas.empty()) rows.push_back(alphas[i]);
-    }
-    EXPECT_EQ(
-        spng_encode_image(ctx.get(), rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
-        0);
-    size_t size = 0;
-    int error = 0;
-    std::unique_ptr<void, void (*)(void*)> png(spng_get_png_buffer(ctx.get(), &size, &error), free);
-    const auto* bytes = static_cast<const uint8_t*>(png.get());
-    return {bytes, bytes + size};
 }
 
 // The PNG with its tEXt chunks moved behind the image data, where some
@@ -373,9 +344,9 @@ TEST_F(RoundTripPictures, LikeMapsEditedColoursToTheOriginalsPalette) {
         write("reordered.png",
               host::encodePng(pictureOf(o.width, o.height, o.bitCount, reversed, reversedIndices),
                               6));
-        write("rgb.png", directPng(o.width, o.height, colours));
-        write("rgba.png",
-              directPng(o.width, o.height, colours, std::vector<uint8_t>(colours.size(), 255)));
+        write("rgb.png", test::directPng(o.width, o.height, colours));
+        write("rgba.png", test::directPng(o.width, o.height, colours,
+                                          std::vector<uint8_t>(colours.size(), 255)));
         const auto bmp =
             run({"convert", std::string("edited.") + o.extension, "-o", "edited.bmp", "-f"});
         ASSERT_EQ(bmp.status, 0) << bmp.err;
@@ -409,10 +380,10 @@ TEST_F(RoundTripPictures, LikeRefusesColoursItCannotKeep) {
                                palette[9][2]};
     colours[lfg.width + 3] = offNine;
     colours[2 * lfg.width + 20] = offNine;
-    write("off.png", directPng(lfg.width, lfg.height, colours));
+    write("off.png", test::directPng(lfg.width, lfg.height, colours));
     std::vector<uint8_t> alphas(colours.size(), 255);
     alphas[2 * lfg.width + 5] = 0;
-    write("clear.png", directPng(lfg.width, lfg.height, colours, alphas));
+    write("clear.png", test::directPng(lfg.width, lfg.height, colours, alphas));
     char hex[8];
     std::snprintf(hex, sizeof hex, "#%02X%02X%02X", offNine[0], offNine[1], offNine[2]);
 
