@@ -72,9 +72,15 @@ std::optional<std::string> lf2GeometryProblem(uint64_t left, uint64_t top, uint6
 }
 
 std::optional<std::string> memberNameProblem(const std::string& name) {
-    if (pak::isSafeMemberName(name.c_str(), name.size() + 1)) return std::nullopt;
-    return "member name \"" + name + "\" " + unsafeNameDetail(name) +
-           ": the archive plug-in would not extract it";
+    std::string detail;
+    if (!pak::isSafeMemberName(name.c_str(), name.size() + 1)) {
+        detail = unsafeNameDetail(name);
+    } else if (pak::isReservedDeviceName(name.c_str(), name.size() + 1)) {
+        detail = "is a reserved device name on Windows";
+    } else {
+        return std::nullopt;
+    }
+    return "member name \"" + name + "\" " + detail + ": the archive plug-in would not extract it";
 }
 
 std::optional<std::string> memberSizeProblem(uint64_t size) {

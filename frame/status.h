@@ -21,7 +21,7 @@ enum class Status : int {
     tooLarge,         // beyond a limit of the code
     truncatedStream,  // the compressed stream ends before the picture is complete
     outOfMemory,
-    unsafeName,          // a member name that would leave the destination folder
+    unsafeName,          // a member name that would leave the destination folder or name a device
     notOffered,          // a call the plug-in answers, but does not provide (GetPreview)
     undefinedInputKind,  // an input kind other than file (0) or memory (1)
 };

@@ -4,7 +4,9 @@ namespace vantor::pak {
 
 Status joinExtractionPath(const char* folder, const char* name, size_t nameBytes,
                           char (&path)[kPathBytes]) {
-    if (!isSafeMemberName(name, nameBytes)) return Status::unsafeName;
+    if (!isSafeMemberName(name, nameBytes) || isReservedDeviceName(name, nameBytes)) {
+        return Status::unsafeName;
+    }
     const size_t folderLength = boundedLength(folder, kPathBytes);
     const size_t nameLength = boundedLength(name, nameBytes);
     if (folderLength + nameLength >= kPathBytes) return Status::tooLarge;

@@ -1,5 +1,6 @@
 // Where GetFile writes a member: the host's folder joined with the member's
-// name, which must pass the safe-name rule (pak/safe_member_name.h).
+// name, which must pass the safe-name rule and be no device's name
+// (pak/safe_member_name.h).
 #pragma once
 
 #include "frame/status.h"
@@ -11,8 +12,9 @@ namespace vantor::pak {
 constexpr size_t kPathBytes = VANTOR_NAME_BYTES;
 
 // path = folder followed directly by name: the host's folder already ends
-// with its separator. unsafeName for a name that could leave the folder,
-// tooLarge for a joined path of kPathBytes characters or more.
+// with its separator. unsafeName for a name that could leave the folder or
+// names a device, tooLarge for a joined path of kPathBytes characters or
+// more.
 Status joinExtractionPath(const char* folder, const char* name, size_t nameBytes,
                           char (&path)[kPathBytes]);
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -141,12 +142,27 @@ std::vector<uint8_t> presentBytes(const Archive& archive, const FileInfoRecord& 
     return bytes;
 }
 
+// A Windows device name, restated: the part before the first dot, without
+// its trailing spaces, is CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1-9 or
+// LPT1-9 in any case.
+bool isDeviceName(const std::string& name) {
+    std::string stem = name.substr(0, name.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
+        stem == "CONOUT$") {
+        return true;
+    }
+    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+           stem[3] >= '1' && stem[3] <= '9';
+}
+
 // The rule for names that become files, restated: no separator, drive colon
-// or control character, and not dots and spaces alone.
+// or control character, not dots and spaces alone, and no device's name.
 bool isSafeName(const std::string& name) {
     if (name.empty() || name.find_first_of("/\\:") != std::string::npos) return false;
     if (std::ranges::any_of(name, [](unsigned char c) { return c < 0x20; })) return false;
-    return name.find_first_not_of(". ") != std::string::npos;
+    return name.find_first_not_of(". ") != std::string::npos && !isDeviceName(name);
 }
 
 void extractToMemory(const KavrelExports& kavrel, const Archive& archive, const std::string& path,

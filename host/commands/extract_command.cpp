@@ -31,6 +31,19 @@ std::vector<uint8_t> pngOf(const Plugin& filter, const Picture& picture,
                      originOf(picture, filter.formatName(), pictureScanOrder(filter, stored)));
 }
 
+// Why a member is not extracted under its name, as the archive plug-in would
+// refuse it, or nothing. A picture's output name keeps the member's stem, so
+// the same rule covers it (CON.LFG would become CON.png).
+const char* refusalOf(const ArchiveMember& member) {
+    if (!pak::isSafeMemberName(member.name.c_str(), member.name.size())) {
+        return "unsafe member name, not extracted";
+    }
+    if (pak::isReservedDeviceName(member.name.c_str(), member.name.size())) {
+        return "reserved device name on Windows, not extracted";
+    }
+    return nullptr;
+}
+
 class Extraction {
 public:
     // Every member's own name is claimed first, in the archive's order, so
@@ -45,7 +58,7 @@ public:
           progress_(progress),
           folder_(options.outputDir) {
         for (const ArchiveMember& member : members) {
-            if (!pak::isSafeMemberName(member.name.c_str(), member.name.size())) continue;
+            if (refusalOf(member)) continue;
             storedNames_.emplace(&member, names_.claim(folder_, {member.name}, owner(member)));
         }
     }
@@ -56,8 +69,8 @@ public:
     // order too.
     OrderedTasks::Task prepare(const ArchiveMember& member) {
         try {
-            if (!pak::isSafeMemberName(member.name.c_str(), member.name.size())) {
-                throw Failure(archive_.describe(member), "unsafe member name, not extracted");
+            if (const char* refusal = refusalOf(member)) {
+                throw Failure(archive_.describe(member), refusal);
             }
             const OutputName& stored = storedNames_.at(&member);
             std::vector<uint8_t> bytes = archive_.extractToMemory(member);

@@ -237,6 +237,13 @@ TEST_F(WriterReaderPak, MemberNamesExtractionRefusesAreNotWritten) {
         {"A\x1F", false},
         {"..", false},
         {". .", false},
+        {"CON.TXT", false},
+        {"nul", false},
+        {"Com7.LF2", false},
+        {"AUX .BIN", false},
+        {"CONOUT$", false},
+        {"CONSOLE.TXT", true},
+        {"COM0.BIN", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.name));

@@ -281,6 +281,8 @@ TEST_F(InputFaults, PackRefusesNamesExtractWouldRefuse) {
         {"...",
          "is only dots and spaces, which names the folder itself: the archive plug-in "
          "would not extract it\n"},
+        {"AUX.TXT",
+         "is a reserved device name on Windows: the archive plug-in would not extract it\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.file));

@@ -285,6 +285,41 @@ TEST_F(VantorCli, ExtractRefusesMemberNamesThatLeaveTheFolder) {
     }
 }
 
+// Members named as Windows devices are refused on every platform, a picture
+// among them whatever it would be written as (NUL.LFG as NUL.png); the other
+// members come out, and list still shows every name.
+TEST_F(VantorCli, ExtractRefusesMembersNamedAsWindowsDevices) {
+    std::vector<PakMember> members = {
+        {"CON.TXT", {0}},
+        {"NUL.LFG", authoring::writeLfg(lfgPicture(8, 8, authoring::ScanOrder::rows, 3))},
+        {"COM1.BIN", {1}},
+    };
+    for (char c = 'A'; c < 'J'; ++c) members.push_back({std::string(1, c) + ".BIN", {1, 2, 3}});
+    write("dev.pak", authoring::writeScrambledPak(members, {}, authoring::MemberChecks::listable));
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{}, std::vector<std::string>{"--png"},
+          std::vector<std::string>{"--bmp"}}) {
+        SCOPED_TRACE(testing::PrintToString(mode));
+        std::vector<std::string> args = {"extract", "dev.pak", "-o", "out", "--force"};
+        args.insert(args.end(), mode.begin(), mode.end());
+        const auto result = run(args);
+        EXPECT_EQ(result.status, 1);
+        for (const char* name : {"CON.TXT", "NUL.LFG", "COM1.BIN"}) {
+            EXPECT_NE(result.err.find(std::string("dev.pak: ") + name +
+                                      ": reserved device name on Windows, not extracted\n"),
+                      std::string::npos)
+                << result.err;
+        }
+        EXPECT_EQ(read("out/I.BIN"), (std::vector<uint8_t>{1, 2, 3}));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "out"),
+                                std::filesystem::directory_iterator()),
+                  9);
+    }
+    const auto listed = run({"list", "dev.pak"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("NUL.LFG"), std::string::npos) << listed.out;
+}
+
 TEST_F(VantorCli, ExistingFilesAreReplacedOnlyWithForce) {
     write("p.lfg", authoring::writeLfg(lfgPicture(8, 8, authoring::ScanOrder::rows, 7)));
     write("p.png", bytesOf("older"));

@@ -301,5 +301,37 @@ TEST_F(KavrelUntrusted, NeverExtractsOutsideTheFolder) {
     }
 }
 
+// A member named as a Windows device is never written to a folder, on any
+// platform, so that an archive extracts alike everywhere; to memory it comes
+// out as any other member.
+TEST_F(KavrelUntrusted, NeverWritesAMemberNamedAsADevice) {
+    const HostileName cases[] = {
+        {"scrambled", "CON.TXT"}, {"scrambled", "NUL.LF2"}, {"scrambled", "CONIN$.BIN"},
+        {"plain", "com1.lf2"},    {"plain", "PRN.PAK"},     {"plain", "LPT9.BIN"},
+        {"plain", "AUX..BIN"},
+    };
+    const fs::path out = dir.path() / "out";
+    fs::create_directories(out);
+    for (const HostileName& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.name);
+        std::vector<PakMember> members = numberedMembers(80);
+        const bool plain = std::string(c.layout) == "plain";
+        members[plain ? 75 : 5].name = c.name;
+        const std::vector<uint8_t> file =
+            plain ? authoring::writePlainPak(members, authoring::MemberChecks::listable)
+                  : authoring::writeScrambledPak(members, {}, authoring::MemberChecks::listable);
+        const std::string path = dir.write("archive.pak", file);
+        ASSERT_EQ(host.recognise(file), VANTOR_SUPPORTED);
+
+        FileInfoRecord record{};
+        ASSERT_EQ(host.lookUp(path, c.name, record), test::kAccepted);
+        ASSERT_EQ(test::nameOf(record), c.name);
+        EXPECT_EQ(host.extractInto(path, record.position, out.string() + "/"),
+                  test::refused(Status::unsafeName));
+        EXPECT_EQ(host.extract(path, record.position), members[plain ? 75 : 5].bytes);
+        EXPECT_EQ(filesUnder(dir.path()), std::vector<std::string>{"archive.pak"});
+    }
+}
+
 }  // namespace
 }  // namespace vantor

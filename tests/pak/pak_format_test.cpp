@@ -2,6 +2,8 @@
 // name formatting and the safety of extraction targets.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -190,6 +192,32 @@ TEST(PakExtractionPath, RefusesNamesThatLeaveTheFolder) {
             EXPECT_EQ(std::string(path), "/out/" + c.name);
         }
     }
+}
+
+// Names Windows opens as devices in any folder, whatever their extension;
+// their near neighbours are ordinary names.
+TEST(PakExtractionPath, RefusesWindowsDeviceNames) {
+    const struct {
+        const char* name;
+        bool device;
+    } cases[] = {
+        {"CON", true},       {"con.txt", true},    {"NUL.LF2", true},   {"Prn.A.B", true},
+        {"aux.", true},      {"CON .TXT", true},   {"NUL  ", true},     {"COM1.BIN", true},
+        {"lpt9", true},      {"CONIN$.X", true},   {"conout$", true},   {"CONSOLE.TXT", false},
+        {"XCON.TXT", false}, {"CON_1.TXT", false}, {"NULL", false},     {"COM0.BIN", false},
+        {"COM10", false},    {"LPT", false},       {" CON.TXT", false}, {"A.CON", false},
+        {"CONIN", false},    {"COMA.BIN", false},  {"AUX1.BIN", false}, {"CO.N", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isReservedDeviceName(c.name, std::strlen(c.name) + 1), c.device);
+        EXPECT_TRUE(isSafeMemberName(c.name, std::strlen(c.name) + 1));
+        char path[kPathBytes];
+        EXPECT_EQ(joinExtractionPath("/out/", c.name, std::strlen(c.name) + 1, path),
+                  c.device ? Status::unsafeName : Status::ok);
+    }
+    // Only the bytes it is given: "CONX" cut after three is "CON".
+    EXPECT_TRUE(isReservedDeviceName("CONX", 3));
 }
 
 TEST(PakExtractionPath, JoinsWithoutSeparatorAndRefusesPathsOf200Characters) {
