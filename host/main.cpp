@@ -225,12 +225,6 @@ int main(int argc, char** argv) {
         "picture whose pixels come out unchanged keeps its stored bytes. An LFG or LF2 file, "
         "and any file for another member, is taken as it is.");
 
-#if !VANTOR_HAVE_PNG
-    app.footer(
-        "This build has no PNG library: pictures are written as BMP (convert --format bmp, "
-        "extract --bmp), and encode reads BMP only; PNG output and input are not available.");
-#endif
-
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         app.parse(argc, argv);

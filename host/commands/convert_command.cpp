@@ -43,7 +43,7 @@ struct Destination {
     }
 };
 
-const char* defaultFormat() { return VANTOR_HAVE_PNG ? "png" : "bmp"; }
+const char* defaultFormat() { return "png"; }
 
 // The format an output's name asks for: "png", "bmp", or "" when the name
 // says nothing. A picture name convert does not write is refused.
