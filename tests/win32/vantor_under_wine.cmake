@@ -98,6 +98,11 @@ vantor(extract ${c}/names.pak BAD?.BIN -o -)
 vantor(extract ${c}/names.pak PLAIN.BIN -o -)
 vantor(extract ${c}/unsafe.pak -o out/unsafe)
 vantor(extract ${c}/unsafe.pak -o out/unsafe --bmp --force)
+vantor(list ${c}/devices.pak)
+vantor(extract ${c}/devices.pak -o out/devices)
+vantor(extract ${c}/devices.pak --bmp -o out/devices-bmp)
+vantor(extract ${c}/devices.pak CON.TXT -o out/devices-con)
+vantor(extract ${c}/devices.pak con.txt -o -)
 vantor(extract ${c}/cut-member.pak -o out/cut-member)
 vantor(extract ${c}/bad-directory.pak -o out/bad-directory)
 vantor(extract ${c}/bad-directory.pak -o out/bad-directory-kept --keep-going --bmp)
@@ -201,6 +206,55 @@ vantor(replace ${c}/game.pak NOTES.TXT=${c}/loose/A.BM notes.txt=${c}/loose/A.BM
 vantor(replace ${c}/game.pak NOTES.TXT=${c}/loose/A.BM -o out/replaced.pak)
 vantor(replace out/replaced.pak NOTES.TXT=${c}/loose/A.BM -o out/replaced.pak)
 vantor(replace out/replaced.pak NOTES.TXT=${c}/loose/A.BM -o out/replaced.pak --force)
+
+# PNG, written and read by the same library in both builds: extract and
+# convert (levels, standard input and output, beside the picture), what
+# info says of a PNG, encode from the origin a PNG records, and the round
+# trip through replace and through encode --like and pack --like.
+vantor(extract ${c}/scrambled.pak -o out/png --png)
+vantor(extract ${c}/scrambled.pak -o out/png-level-9 --png --png-level 9 -j 3 -q)
+vantor(extract ${c}/plain.pak --png -o out/plain-png)
+vantor(extract ${c}/plain.pak picture.lfg --png -o -)
+vantor(extract ${c}/game.pak --png -o out/game-png -q)
+vantor(extract ${c}/game.pak -o out/game-files -q)
+vantor(convert ${pictures} -o out/png-all)
+vantor(convert ${c}/rows.lfg -o out/rows.png)
+vantor(convert ${c}/columns.lfg --format png --png-level 0 -o out/columns-level-0.png)
+vantor(convert ${c}/columns.lfg ${c}/padded.lf2 --format PNG -o out/png-folder/ -j 2)
+vantor(convert out/beside/picture.lfg)
+vantor(convert - -o out/from-stdin.png <${c}/padded.lf2)
+vantor(convert ${c}/padded.lf2 -o -)
+vantor(convert ${c}/edited-columns.lfg -o out/edited-columns.png)
+vantor(convert ${c}/nudged-padded.lf2 -o out/nudged-padded.png)
+vantor(convert ${c}/rows.lfg -o out/rows.png)
+vantor(info out/rows.png out/game-png/COLUMNS.png out/game-png/PADDED.png out/bmp/rows.bmp)
+vantor(info --json out/rows.png out/game-png/COLUMNS.png out/game-png/UNPADDED.png)
+vantor(encode out/game-png/COLUMNS.png -o out/png-COLUMNS.LFG)
+vantor(encode out/game-png/PADDED.png -o out/png-PADDED.LF2 --fast)
+vantor(encode out/game-png/COLUMNS.png -o out/png-columns-as.lf2 --format lf2 --left 0)
+vantor(encode out/game-png/COLUMNS.png -o out/png-mismatch.lf2)
+vantor(encode out/game-png/ROWS.png -o out/png-rows-left.lfg --left 16 --top 0 --scan columns)
+vantor(encode out/edited-columns.png --like ${c}/columns.lfg -o out/png-edited.lfg)
+vantor(encode out/nudged-padded.png --like ${c}/padded.lf2 -o out/png-nudged.lf2)
+vantor(encode out/nudged-padded.png --like ${c}/padded.lf2 -o out/png-nudged.lf2 --nearest)
+vantor(encode ${c}/loose/README -o out/png-x.lfg)
+vantor(info --json out/png-COLUMNS.LFG out/png-PADDED.LF2 out/png-columns-as.lf2
+       out/png-rows-left.lfg out/png-edited.lfg out/png-nudged.lf2)
+vantor(replace ${c}/game.pak COLUMNS.LFG=out/edited-columns.png PADDED.LF2=out/game-png/PADDED.png
+       -o out/replaced-png.pak)
+vantor(replace ${c}/game.pak ROWS.LFG=out/game-png/ROWS.png COLUMNS.LFG=out/game-png/COLUMNS.png
+       PADDED.LF2=out/game-png/PADDED.png UNPADDED.LF2=out/game-png/UNPADDED.png
+       -o out/replaced-unchanged.pak)
+vantor(replace ${c}/game.pak PADDED.LF2=out/nudged-padded.png -o out/refused.pak)
+vantor(replace ${c}/game.pak PADDED.LF2=out/nudged-padded.png -o out/nearest-png.pak --nearest)
+vantor(encode out/game-png/ROWS.png --like out/game-files/ROWS.LFG -o out/game-files/ROWS.LFG
+       --force)
+vantor(encode out/edited-columns.png --like out/game-files/COLUMNS.LFG
+       -o out/game-files/COLUMNS.LFG --force -q)
+vantor(pack --like ${c}/game.pak out/game-files -o out/game-like.pak)
+vantor(list --json out/replaced-png.pak)
+vantor(list out/game-like.pak)
+vantor(--help)
 
 # Refusals every command shares: missing and unreadable inputs, a plug-in
 # folder that is not there, and mistakes on the command line (status 2).

@@ -169,6 +169,17 @@ int main(int argc, char** argv) {
     for (char c = 'A'; c < 'K'; ++c) unsafe.push_back({std::string(1, c) + ".BIN", {1, 2, 3}});
     save(dir + "unsafe.pak", writeScrambledPak(unsafe, {}, MemberChecks::listable));
 
+    // Members named as Windows devices: a file of such a name would be the
+    // device, so extract refuses them on every platform alike.
+    std::vector<PakMember> devices = {{"CON.TXT", text("not for the console\n")},
+                                      {"NUL.DAT", {1}},
+                                      {"COM1.LFG", rows},
+                                      {"AUX.BIN", {2}}};
+    for (char c = 'A'; devices.size() < 12; ++c) {
+        devices.push_back({std::string(1, c) + ".BIN", {3, static_cast<uint8_t>(c)}});
+    }
+    save(dir + "devices.pak", writeScrambledPak(devices, {}, MemberChecks::listable));
+
     save(dir + "edited-columns.lfg", editedLfg(48, 33, ScanOrder::columns, 2, 12));
     save(dir + "nudged-padded.lf2", nudgedLf2(37, 21, 256, 3));
 
