@@ -8,6 +8,7 @@
 #include "host/handed_block.h"
 #include "host/member_file_name.h"
 #include "host/recognition.h"
+#include "host/windows_path.h"
 
 namespace vantor::host {
 
@@ -22,7 +23,7 @@ std::string recordName(const FileInfoRecord& record) {
 Archive::Archive(const Plugin& plugin, const std::filesystem::path& file, DamagedArchive damaged,
                  const std::string& name)
     : plugin_(plugin), file_(file), name_(name.empty() ? file.string() : name) {
-    const std::string path = file.string();
+    const std::string path = pluginPath(file);
     std::error_code error;
     fileSize_ = std::filesystem::file_size(file, error);
     if (error) throw Failure(name_, "cannot read: " + error.message());
@@ -76,7 +77,7 @@ FileInfoRecord Archive::lookUp(const ArchiveMember& member) const {
         throw Failure(describe(member), "larger than the 64 MiB limit");
     }
     FileInfoRecord record{};
-    const std::string path = file_.string();
+    const std::string path = pluginPath(file_);
     if (plugin_.getFileInfo(path.c_str(), 0, member.name.c_str(), VANTOR_INPUT_FILE, &record) !=
             0 ||
         recordName(record) != member.name) {
@@ -91,7 +92,7 @@ FileInfoRecord Archive::lookUp(const ArchiveMember& member) const {
 std::vector<uint8_t> Archive::extractToMemory(const ArchiveMember& member) const {
     const FileInfoRecord record = lookUp(member);
     HLOCAL handle = nullptr;
-    const std::string path = file_.string();
+    const std::string path = pluginPath(file_);
     const int result =
         plugin_.getFile(path.c_str(), record.position, reinterpret_cast<char*>(&handle),
                         VANTOR_INPUT_FILE | VANTOR_OUTPUT_MEMORY, nullptr, 0);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <fstream>
 
+#include "host/windows_path.h"
 #include "lfg/lfg_header.h"
 #include "pak/pak_layout.h"
 
@@ -16,7 +17,7 @@ namespace {
 template <size_t N>
 std::array<uint8_t, N> headOf(const std::filesystem::path& file) {
     std::array<uint8_t, N> head{};
-    std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(head.data()), N);
+    std::ifstream(systemPath(file), std::ios::binary).read(reinterpret_cast<char*>(head.data()), N);
     return head;
 }
 

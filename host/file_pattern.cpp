@@ -35,6 +35,10 @@ bool matchesOne(std::string_view pattern, std::string_view name) {
 
 }  // namespace
 
+bool matchesWildcard(std::string_view pattern, std::string_view fileName) {
+    return matchesOne(pattern, fileName);
+}
+
 bool matchesFilePattern(std::string_view patterns, std::string_view fileName) {
     while (!patterns.empty()) {
         const size_t end = patterns.find(';');

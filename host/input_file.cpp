@@ -6,6 +6,7 @@
 
 #include "host/failure.h"
 #include "host/system_problem.h"
+#include "host/windows_path.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -88,8 +89,8 @@ std::vector<uint8_t> readRegularFile(const std::string& path, uint64_t limit) {
     requireRegularFile(path, path);
     requireAtMost(path, path, limit);
     errno = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                               std::fclose);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        _wfopen(systemPath(path).c_str(), L"rb"), std::fclose);
     if (!file) throw Failure(path, openProblem(errno));
     std::vector<uint8_t> bytes;
     uint8_t buffer[1 << 16];
@@ -115,7 +116,7 @@ std::string limitText(uint64_t bytes) {
 
 void requireRegularFile(const fs::path& path, const std::string& name) {
     std::error_code error;
-    const fs::file_status status = fs::status(path, error);
+    const fs::file_status status = fs::status(systemPath(path), error);
     if (error && status.type() != fs::file_type::not_found)
         throw Failure(name, systemProblem(error));
     if (const std::string problem = kindProblem(status.type()); !problem.empty())
@@ -124,7 +125,7 @@ void requireRegularFile(const fs::path& path, const std::string& name) {
 
 void requireAtMost(const fs::path& path, const std::string& name, uint64_t limit) {
     std::error_code error;
-    const uintmax_t size = fs::file_size(path, error);
+    const uintmax_t size = fs::file_size(systemPath(path), error);
     if (error) throw Failure(name, systemProblem(error));
     if (size > limit) throwTooLarge(name, limit);
 }

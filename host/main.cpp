@@ -8,6 +8,7 @@
 #include "host/ordered_tasks.h"
 #include "host/progress.h"
 #include "host/usage_error.h"
+#include "host/wildcard_arguments.h"
 #include "vantor/version.h"
 
 using namespace vantor::host;
@@ -241,6 +242,16 @@ int main(int argc, char** argv) {
     if (topOption->count() > 0) encode.top = encodeTop;
 
     try {
+#if defined(_WIN32)
+        // cmd.exe hands wildcards in file arguments over as typed.
+        infoOptions.files = expandFileArguments(infoOptions.files);
+        list.archive = expandToOneFile(list.archive);
+        extract.archive = expandToOneFile(extract.archive);
+        convert.pictures = expandFileArguments(convert.pictures);
+        encode.image = expandToOneFile(encode.image);
+        pack.files = expandFileArguments(pack.files);
+        replace.replacements = expandReplacementFiles(replace.replacements);
+#endif
         if (encodeCommand->parsed() && encode.like.empty()) return runEncode(nullptr, encode);
         if (packCommand->parsed()) return runPack(pack);
         const Session session = openSession(pluginDir);

@@ -7,6 +7,7 @@
 
 #include "host/failure.h"
 #include "host/system_problem.h"
+#include "host/windows_path.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -156,11 +157,12 @@ void writeTemporary(const std::filesystem::path& temporary, const std::filesyste
 }  // namespace
 
 void checkWritable(const std::filesystem::path& target, bool overwrite) {
-    if (const char* kind = otherKindAt(target)) {
+    const std::filesystem::path at = systemPath(target);
+    if (const char* kind = otherKindAt(at)) {
         throw Failure(target.string(), std::string(kind) + ", not replaced");
     }
     std::error_code error;
-    const bool exists = std::filesystem::exists(target, error);
+    const bool exists = std::filesystem::exists(at, error);
     if (error) throw Failure(target.string(), systemProblem(error));
     if (!overwrite && exists) {
         throw Failure(target.string(), "already exists (use --force to replace it)");
@@ -170,11 +172,12 @@ void checkWritable(const std::filesystem::path& target, bool overwrite) {
 void moveIntoPlace(const std::filesystem::path& finished, const std::filesystem::path& target,
                    bool overwrite) {
     std::error_code ignored;
-    if (otherKindAt(target) != nullptr) {
+    const std::filesystem::path at = systemPath(target);
+    if (otherKindAt(at) != nullptr) {
         std::filesystem::remove(finished, ignored);
         checkWritable(target, overwrite);
     }
-    const auto error = moveFile(finished, target, overwrite);
+    const auto error = moveFile(finished, at, overwrite);
     if (error == 0) return;
     std::filesystem::remove(finished, ignored);
 #if defined(_WIN32)
@@ -189,23 +192,24 @@ void moveIntoPlace(const std::filesystem::path& finished, const std::filesystem:
 void writeOutputFile(const std::filesystem::path& target, std::span<const uint8_t> bytes,
                      bool overwrite) {
     checkWritable(target, overwrite);
-    const std::filesystem::path temporary = temporaryBeside(target);
+    const std::filesystem::path temporary = temporaryBeside(systemPath(target));
     writeTemporary(temporary, target, bytes);
     moveIntoPlace(temporary, target, overwrite);
 }
 
 void makeOutputFolder(const std::filesystem::path& folder) {
     // "link/" would look through the link: the link itself is looked at.
-    std::filesystem::path named = folder;
+    const std::filesystem::path at = systemPath(folder);
+    std::filesystem::path named = at;
     while (!named.has_filename() && named.has_relative_path()) named = named.parent_path();
     std::error_code error;
     const auto kind = std::filesystem::symlink_status(named, error).type();
     if (kind == std::filesystem::file_type::symlink && !std::filesystem::exists(named, error)) {
         throw Failure(folder.string(), "is a symbolic link, not replaced (it leads nowhere)");
     }
-    std::filesystem::create_directories(folder, error);
+    std::filesystem::create_directories(at, error);
     if (error) throw Failure(folder.string(), "cannot create the folder: " + systemProblem(error));
-    if (!std::filesystem::is_directory(folder, error)) {
+    if (!std::filesystem::is_directory(at, error)) {
         throw Failure(folder.string(), "cannot be the output folder: it is not a folder");
     }
 }

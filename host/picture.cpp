@@ -5,6 +5,7 @@
 #include "frame/dib_layout.h"
 #include "host/failure.h"
 #include "host/handed_block.h"
+#include "host/windows_path.h"
 
 namespace vantor::host {
 
@@ -125,7 +126,7 @@ Picture decode(const Plugin& plugin, const char* buf, intptr_t len, unsigned fla
 PictureSummary summarisePicture(const Plugin& plugin, const std::filesystem::path& file,
                                 const std::string& name) {
     PictureInfoRecord record{};
-    if (plugin.getPictureInfo(file.string().c_str(), 0, VANTOR_INPUT_FILE, &record) != 0) {
+    if (plugin.getPictureInfo(pluginPath(file).c_str(), 0, VANTOR_INPUT_FILE, &record) != 0) {
         throw Failure(name.empty() ? file.string() : name,
                       "corrupt " + plugin.formatName() + " header");
     }
@@ -134,8 +135,8 @@ PictureSummary summarisePicture(const Plugin& plugin, const std::filesystem::pat
 
 Picture decodePictureFile(const Plugin& plugin, const std::filesystem::path& file,
                           const std::string& name) {
-    const std::string path = file.string();
-    return decode(plugin, path.c_str(), 0, VANTOR_INPUT_FILE, name.empty() ? path : name);
+    return decode(plugin, pluginPath(file).c_str(), 0, VANTOR_INPUT_FILE,
+                  name.empty() ? file.string() : name);
 }
 
 Picture decodePictureBytes(const Plugin& plugin, std::span<const uint8_t> bytes,

@@ -6,6 +6,7 @@
 
 #include "host/failure.h"
 #include "host/input_file.h"
+#include "host/windows_path.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -18,16 +19,19 @@ namespace vantor::host {
 
 namespace {
 
-// The file opened for IsSupported: a descriptor on POSIX, a file handle from
-// OpenFile on Windows. Either is a small number, which tells the plug-in it
-// is a handle and not a buffer address.
+// The file opened for IsSupported: a descriptor on POSIX, a file handle on
+// Windows (opened by its wide path, which may be of any length; the handle is
+// what _lread takes). Either is a small number, which tells the plug-in it is
+// a handle and not a buffer address.
 class RecognitionHandle {
 public:
     explicit RecognitionHandle(const std::filesystem::path& file) {
 #if defined(_WIN32)
-        OFSTRUCT of;
-        handle_ = OpenFile(file.string().c_str(), &of, OF_READ);
-        open_ = handle_ != HFILE_ERROR;
+        const HANDLE handle =
+            CreateFileW(systemPath(file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        open_ = handle != INVALID_HANDLE_VALUE;
+        handle_ = static_cast<int>(reinterpret_cast<intptr_t>(handle));
 #else
         // Not waiting for a writer: a FIFO put in place after the check must
         // not hang the run.
@@ -39,7 +43,7 @@ public:
     }
     ~RecognitionHandle() {
 #if defined(_WIN32)
-        _lclose(handle_);
+        if (open_) CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(handle_)));
 #else
         ::close(handle_);
 #endif
@@ -51,7 +55,8 @@ public:
     // at the beginning of the file.
     uintptr_t rewound() const {
 #if defined(_WIN32)
-        _llseek(handle_, 0, 0);
+        SetFilePointer(reinterpret_cast<HANDLE>(static_cast<intptr_t>(handle_)), 0, nullptr,
+                       FILE_BEGIN);
 #else
         ::lseek(handle_, 0, SEEK_SET);
 #endif
@@ -83,7 +88,7 @@ const Plugin* recogniseFile(const std::vector<Plugin>& plugins, PluginKind kind,
     requireRegularFile(file, shownName);
     RecognitionHandle handle(file);
     for (const Plugin* plugin : candidates(plugins, kind, file.filename().string())) {
-        if (plugin->isSupported(file.string().c_str(), handle.rewound()) != 0) {
+        if (plugin->isSupported(pluginPath(file).c_str(), handle.rewound()) != 0) {
             // The plug-in would refuse the rest: said here, with the reason.
             requireAtMost(
                 file, shownName,
@@ -122,7 +127,7 @@ const Plugin& requirePictureFilter(const std::vector<Plugin>& plugins,
 
 bool fileIsSupported(const Plugin& plugin, const std::filesystem::path& file) {
     RecognitionHandle handle(file);
-    return plugin.isSupported(file.string().c_str(), handle.rewound()) != 0;
+    return plugin.isSupported(pluginPath(file).c_str(), handle.rewound()) != 0;
 }
 
 }  // namespace vantor::host

@@ -46,13 +46,16 @@ inline bool isIgnoringCase(const char* text, size_t length, const char* upper) {
     return upper[i] == '\0';
 }
 
+// The device names that take no number.
+inline constexpr const char* kDeviceNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+
 // True for a name that Windows opens as a device in any folder: CON, PRN,
 // AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$ or CONOUT$, in any case, alone
 // or before an extension ("con.txt", "NUL.LF2"), and with spaces before the
 // dot or the end, which Windows drops ("CON .TXT"). A file of that name
-// would go to the device, not into the folder. Separate from
-// isSafeMemberName, which only such a name passes, so that a host can say
-// which rule refused it; both are applied on every platform, so that an
+// would go to the device, not into the folder. Kept apart from
+// isSafeMemberName, which such names pass, so that a host can say which rule
+// refused a name; both are applied on every platform, so that an
 // archive extracts the same everywhere. Looks at no more than nameBytes
 // bytes.
 inline bool isReservedDeviceName(const char* name, size_t nameBytes) {
@@ -60,8 +63,7 @@ inline bool isReservedDeviceName(const char* name, size_t nameBytes) {
     size_t stem = 0;
     while (stem < length && name[stem] != '.') ++stem;
     while (stem > 0 && name[stem - 1] == ' ') --stem;
-    const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-    for (const char* device : devices) {
+    for (const char* device : kDeviceNames) {
         if (isIgnoringCase(name, stem, device)) return true;
     }
     const bool numbered = stem == 4 && name[3] >= '1' && name[3] <= '9';
