@@ -53,6 +53,27 @@ macro(vantor_forms)
   list(APPEND windowsCommands "${vantor_line}")
 endmacro()
 
+# What a pattern gives vantor.exe: the corpus files it matches ignoring
+# case, in the byte order of their upper-cased names, as vantor.exe expands
+# it. The native build is given that list, as a shell would give it.
+function(expanded variable pattern)
+  string(TOUPPER "${pattern}" upper)
+  string(REPLACE "." "\\." regex "${upper}")
+  string(REPLACE "*" ".*" regex "${regex}")
+  string(REPLACE "?" "." regex "${regex}")
+  file(GLOB names LIST_DIRECTORIES false RELATIVE ${WORK}/corpus ${WORK}/corpus/*)
+  set(keyed "")
+  foreach(name IN LISTS names)
+    string(TOUPPER "${name}" key)
+    if(key MATCHES "^${regex}$")
+      list(APPEND keyed "${key}/${name}")
+    endif()
+  endforeach()
+  list(SORT keyed)
+  list(TRANSFORM keyed REPLACE "^[^/]*/" "${c}/")
+  set(${variable} ${keyed} PARENT_SCOPE)
+endfunction()
+
 # Describing: every file of the corpus, pictures, archives and the rest.
 vantor(info ${corpus})
 vantor(info --json ${corpus})
@@ -256,6 +277,33 @@ vantor(list --json out/replaced-png.pak)
 vantor(list out/game-like.pak)
 vantor(--help)
 
+# Wildcards, which vantor.exe expands itself, for files, archives and the
+# FILE of MEMBER=FILE; member patterns are extract's own on both. And paths
+# beyond 260 characters: a folder nested in the work folder, for inputs and
+# outputs alike (the names printed are relative, so alike in both builds).
+expanded(lfgFiles *.LFG)
+expanded(anyPictures *S.LF?)
+expanded(gameArchive G?ME.*)
+vantor_forms(NATIVE convert ${lfgFiles} --format png -o out/wild
+             WINDOWS convert ${c}/*.LFG --format png -o out/wild)
+vantor_forms(NATIVE info --json ${anyPictures} WINDOWS info --json ${c}/*s.lf?)
+vantor_forms(NATIVE list ${gameArchive} WINDOWS list ${c}/G?ME.*)
+vantor_forms(NATIVE extract ${gameArchive} *.LF2 --png -o out/wild-members
+             WINDOWS extract ${c}/g?me.pak *.LF2 --png -o out/wild-members)
+vantor_forms(NATIVE replace ${c}/game.pak PADDED.LF2=out/nudged-padded.png --nearest -o out/wild.pak
+             WINDOWS replace ${c}/game.pak PADDED.LF2=out/nudged-*.PNG --nearest -o out/wild.pak)
+vantor(extract ${c}/game.pak *.lf? -o out/wild-members-bmp --bmp)
+string(REPEAT "0123456789" 8 component)
+set(long out/long-${component}/${component}/${component})
+vantor(convert ${c}/rows.lfg ${c}/padded.lf2 -o ${long}/)
+vantor(info ${long}/rows.png ${long}/padded.png)
+vantor(extract ${c}/plain.pak --png -o ${long}/plain)
+vantor(encode ${long}/rows.png -o ${long}/ROWS.LFG)
+vantor(pack --plain ${long}/ROWS.LFG ${long}/padded.png -o ${long}/long.pak)
+vantor(list ${long}/long.pak)
+vantor(extract ${long}/long.pak -o ${long}/back --bmp)
+vantor(replace ${long}/long.pak ROWS.LFG=${long}/rows.png -o ${long}/replaced.pak)
+
 # Refusals every command shares: missing and unreadable inputs, a plug-in
 # folder that is not there, and mistakes on the command line (status 2).
 vantor(info ${c}/missing.lfg)
@@ -368,7 +416,10 @@ if(NOT nativeFiles STREQUAL windowsFiles)
   list(REMOVE_ITEM onlyNative ${windowsFiles})
   set(onlyWindows ${windowsFiles})
   list(REMOVE_ITEM onlyWindows ${nativeFiles})
-  message(FATAL_ERROR "different files:\nnative only: ${onlyNative}\nwindows only: ${onlyWindows}")
+  list(SUBLIST onlyNative 0 20 onlyNative)
+  list(SUBLIST onlyWindows 0 20 onlyWindows)
+  message(FATAL_ERROR "different files (the first 20 of each):\n"
+                      "native only: ${onlyNative}\nwindows only: ${onlyWindows}")
 endif()
 set(failures "")
 foreach(name IN LISTS nativeFiles)
