@@ -143,7 +143,7 @@ vantor(convert ${c}/padded.lf2 --format bmp -o out/unnamed)
 vantor(convert out/beside/picture.lfg --format bmp)
 vantor(convert - --format bmp -o out/from-stdin.bmp <${c}/columns.lfg)
 vantor(convert ${c}/unpadded.lf2 --format bmp -o -)
-vantor(convert ${c}/edited-columns.lfg -o out/edited-columns.bmp)
+vantor(convert ${c}/columns-edited.lfg -o out/columns-edited.bmp)
 vantor(convert ${c}/nudged-padded.lf2 -o out/nudged-padded.bmp)
 vantor(convert ${c}/padded.lf2 -o out/padded.bmp)
 vantor(convert ${c}/truncated.lfg --format bmp -o out/truncated.bmp)
@@ -162,7 +162,7 @@ vantor(encode out/padded.bmp -o out/enc-PADDED.LF2 --left 5 --top 9)
 vantor(encode out/rows.bmp -o out/enc-rows-as.lf2 --format lf2)
 vantor(encode out/rows.bmp -o out/enc-ROWS.LFG)
 vantor(encode out/rows.bmp -o out/enc-ROWS.LFG -f --top 0)
-vantor(encode out/edited-columns.bmp --like ${c}/columns.lfg -o out/enc-edited.lfg)
+vantor(encode out/columns-edited.bmp --like ${c}/columns.lfg -o out/enc-edited.lfg)
 vantor(encode out/nudged-padded.bmp --like ${c}/padded.lf2 -o out/enc-nudged.lf2)
 vantor(encode out/nudged-padded.bmp --like ${c}/padded.lf2 --nearest -o out/enc-nudged.lf2)
 vantor(encode out/columns.bmp --like ${c}/rows.lfg -o out/enc-unlike.lfg)
@@ -206,7 +206,7 @@ vantor(pack ${c}/loose/FILE10.BIN)
 
 # Replacing members: by a BMP encoded like the member, by a picture or any
 # file as it is, with --nearest, and what replace refuses.
-vantor(replace ${c}/game.pak COLUMNS.LFG=out/edited-columns.bmp -o out/replaced.pak)
+vantor(replace ${c}/game.pak COLUMNS.LFG=out/columns-edited.bmp -o out/replaced.pak)
 vantor(replace ${c}/game.pak PADDED.LF2=out/nudged-padded.bmp NOTES.TXT=${c}/loose/README
        -o out/nearest.pak --nearest -q)
 vantor(replace ${c}/plain.pak picture.lf2=${c}/unpadded.lf2 readme.txt=${c}/loose/A.BM
@@ -245,7 +245,7 @@ vantor(convert ${c}/columns.lfg ${c}/padded.lf2 --format PNG -o out/png-folder/ 
 vantor(convert out/beside/picture.lfg)
 vantor(convert - -o out/from-stdin.png <${c}/padded.lf2)
 vantor(convert ${c}/padded.lf2 -o -)
-vantor(convert ${c}/edited-columns.lfg -o out/edited-columns.png)
+vantor(convert ${c}/columns-edited.lfg -o out/columns-edited.png)
 vantor(convert ${c}/nudged-padded.lf2 -o out/nudged-padded.png)
 vantor(convert ${c}/rows.lfg -o out/rows.png)
 vantor(info out/rows.png out/game-png/COLUMNS.png out/game-png/PADDED.png out/bmp/rows.bmp)
@@ -255,13 +255,13 @@ vantor(encode out/game-png/PADDED.png -o out/png-PADDED.LF2 --fast)
 vantor(encode out/game-png/COLUMNS.png -o out/png-columns-as.lf2 --format lf2 --left 0)
 vantor(encode out/game-png/COLUMNS.png -o out/png-mismatch.lf2)
 vantor(encode out/game-png/ROWS.png -o out/png-rows-left.lfg --left 16 --top 0 --scan columns)
-vantor(encode out/edited-columns.png --like ${c}/columns.lfg -o out/png-edited.lfg)
+vantor(encode out/columns-edited.png --like ${c}/columns.lfg -o out/png-edited.lfg)
 vantor(encode out/nudged-padded.png --like ${c}/padded.lf2 -o out/png-nudged.lf2)
 vantor(encode out/nudged-padded.png --like ${c}/padded.lf2 -o out/png-nudged.lf2 --nearest)
 vantor(encode ${c}/loose/README -o out/png-x.lfg)
 vantor(info --json out/png-COLUMNS.LFG out/png-PADDED.LF2 out/png-columns-as.lf2
        out/png-rows-left.lfg out/png-edited.lfg out/png-nudged.lf2)
-vantor(replace ${c}/game.pak COLUMNS.LFG=out/edited-columns.png PADDED.LF2=out/game-png/PADDED.png
+vantor(replace ${c}/game.pak COLUMNS.LFG=out/columns-edited.png PADDED.LF2=out/game-png/PADDED.png
        -o out/replaced-png.pak)
 vantor(replace ${c}/game.pak ROWS.LFG=out/game-png/ROWS.png COLUMNS.LFG=out/game-png/COLUMNS.png
        PADDED.LF2=out/game-png/PADDED.png UNPADDED.LF2=out/game-png/UNPADDED.png
@@ -270,7 +270,7 @@ vantor(replace ${c}/game.pak PADDED.LF2=out/nudged-padded.png -o out/refused.pak
 vantor(replace ${c}/game.pak PADDED.LF2=out/nudged-padded.png -o out/nearest-png.pak --nearest)
 vantor(encode out/game-png/ROWS.png --like out/game-files/ROWS.LFG -o out/game-files/ROWS.LFG
        --force)
-vantor(encode out/edited-columns.png --like out/game-files/COLUMNS.LFG
+vantor(encode out/columns-edited.png --like out/game-files/COLUMNS.LFG
        -o out/game-files/COLUMNS.LFG --force -q)
 vantor(pack --like ${c}/game.pak out/game-files -o out/game-like.pak)
 vantor(list --json out/replaced-png.pak)

@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     }
     save(dir + "devices.pak", writeScrambledPak(devices, {}, MemberChecks::listable));
 
-    save(dir + "edited-columns.lfg", editedLfg(48, 33, ScanOrder::columns, 2, 12));
+    save(dir + "columns-edited.lfg", editedLfg(48, 33, ScanOrder::columns, 2, 12));
     save(dir + "nudged-padded.lf2", nudgedLf2(37, 21, 256, 3));
 
     // Loose files for pack: eleven members, and names each layout refuses.
