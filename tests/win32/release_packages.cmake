@@ -1,7 +1,10 @@
 # Unpacks both release packages and runs the vantor of each, with no flag:
-# each must find its own plug-ins.
+# each must find its own plug-ins. vantor.exe then makes the round trip a
+# Windows user makes from a command prompt, on SAMPLE: pictures out as PNG,
+# back in with replace, and with encode --like and pack --like. The
+# pictures are not edited, so both archives must be SAMPLE byte for byte.
 #   cmake -DWORK=... -DNATIVE_BUILD=... -DWINDOWS_PACKAGE=... -DWINE=... -DWINEPREFIX=...
-#         -DVERSION=... -P release_packages.cmake
+#         -DVERSION=... -DSAMPLE=... -P release_packages.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/skip_without.cmake)
 vantor_skip_without(${WINE} ${WINDOWS_PACKAGE})
 
@@ -55,6 +58,43 @@ set(ENV{WINEPREFIX} ${WINEPREFIX})
 set(ENV{WINEDEBUG} -all)
 set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
 unset(ENV{VANTOR_PLUGIN_DIR})
-run(${WINE} ${root}/vantor.exe plugins)
+set(trip ${WORK}/round-trip)
+file(MAKE_DIRECTORY ${trip})
+file(COPY_FILE ${SAMPLE} ${trip}/GAME.PAK)
+string(REPLACE "/" "\\" exe "Z:${root}/vantor.exe")
+set(steps
+  "plugins > plugins.txt"
+  "extract GAME.PAK --png -o d -q"
+  "replace GAME.PAK TOWN.LFG=d\\TOWN.png CASTLE.LF2=d\\CASTLE.png -o PATCHED.PAK -q"
+  "extract GAME.PAK -o files -q"
+  "encode d\\TOWN.png --like files\\TOWN.LFG -o files\\TOWN.LFG --force -q"
+  "encode d\\CASTLE.png --like files\\CASTLE.LF2 -o files\\CASTLE.LF2 --force -q"
+  "pack --like GAME.PAK files -o PACKED.PAK -q"
+  "list PACKED.PAK > list.txt")
+set(batch "@echo off\r\n")
+foreach(step IN LISTS steps)
+  string(APPEND batch "\"${exe}\" ${step}\r\nif errorlevel 1 exit /b 1\r\n")
+endforeach()
+file(WRITE ${trip}/round-trip.bat "${batch}")
+execute_process(COMMAND ${WINE} cmd /c round-trip.bat WORKING_DIRECTORY ${trip}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the round trip with ${WINDOWS_PACKAGE} failed (${rc}): ${out}${err}")
+endif()
+file(READ ${trip}/plugins.txt out)
 expect_plugins("${out}" "${WINDOWS_PACKAGE}")
-message(STATUS "both release packages work from where they are unpacked")
+foreach(made PATCHED.PAK PACKED.PAK)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SAMPLE} ${trip}/${made}
+    RESULT_VARIABLE differ)
+  if(NOT differ EQUAL 0)
+    message(FATAL_ERROR "${trip}/${made}: not ${SAMPLE} byte for byte")
+  endif()
+endforeach()
+run(${CMAKE_COMMAND} -E env --unset=VANTOR_PLUGIN_DIR ${NATIVE_BUILD}/bin/vantor list ${SAMPLE})
+file(READ ${trip}/list.txt listed)
+string(REPLACE "\r\n" "\n" listed "${listed}")
+if(NOT listed STREQUAL out)
+  message(FATAL_ERROR "vantor.exe lists ${trip}/PACKED.PAK as\n${listed}\nnot as\n${out}")
+endif()
+message(STATUS "both release packages work from where they are unpacked, "
+               "and vantor.exe makes the round trip")

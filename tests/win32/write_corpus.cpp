@@ -1,9 +1,12 @@
 // Writes the corpus the Windows build is compared on, all made by the
 // authoring library: pictures of both formats and both LFG scan orders, LF2
 // rows with and without pad and palettes of 0 and 256 colours, archives of
-// both layouts, and corrupt and truncated files of each kind.
+// both layouts, corrupt and truncated files of each kind, edited pictures
+// for encode and replace, archives whose member names are awkward, and loose
+// files and a folder for pack and its refusals.
 //   write_corpus OUTDIR
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -54,6 +57,40 @@ Bytes lf2WithoutPalette() {
 }
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// The same picture with other pixels, as an artist's edit keeps the palette.
+Bytes editedLfg(uint32_t width, uint32_t height, ScanOrder scan, uint64_t seed, uint64_t editSeed) {
+    LfgImage image = makeLfgPicture(PictureKind::typical, width, height, scan, seed);
+    const LfgImage edit = makeLfgPicture(PictureKind::busy, width, height, scan, editSeed);
+    image.pixels = edit.pixels;
+    image.left = 8;
+    image.top = 3;
+    return writeLfg(image);
+}
+
+// The picture with one palette colour nudged off the original's, as a paint
+// program saving in full colour may leave it: only --nearest maps it back.
+Bytes nudgedLf2(uint32_t width, uint32_t height, uint32_t colours, uint64_t seed) {
+    Lf2Image image = makeLf2Picture(PictureKind::typical, width, height, seed, colours);
+    image.left = 5;
+    image.top = 9;
+    Rgb8& shown = image.palette[image.pixels.front()];
+    shown.red = static_cast<uint8_t>(shown.red ^ 1);
+    return writeLf2(image);
+}
+
+// 72 plain names, then names in Shift JIS, one whose bytes do not decode and
+// one ending in half a character: how the listing shows each is compared.
+Bytes namesPak() {
+    std::vector<PakMember> members;
+    for (int i = 0; i < 72; ++i) members.push_back({"FILE" + std::to_string(100 + i), {}});
+    for (const std::string name :
+         {"\x83\x5e\x83\x43\x83\x67\x83\x8b.lfg", "\xb6\xc5.BIN", "\x8a\xbf\x8e\x9a.TXT",
+          "BAD\x81.BIN", "END\x83\x41\x88", "PLAIN.BIN"}) {
+        members.push_back({name, text(name)});
+    }
+    return writePlainPak(members);
+}
 
 }  // namespace
 
@@ -108,5 +145,56 @@ int main(int argc, char** argv) {
     const Bytes plainPak = writePlainPak(plain);
     save(dir + "plain.pak", plainPak);
     save(dir + "cut-member.pak", cut(plainPak, 1000));
+
+    // Sound, with names of its own: what replace and the round trip work on.
+    std::vector<PakMember> game = {
+        {"ROWS.LFG", rows},
+        {"COLUMNS.LFG", columns},
+        {"PADDED.LF2", padded},
+        {"UNPADDED.LF2", unpadded},
+        {"NOTES.TXT", text("The game's own notes.\n")},
+    };
+    for (char c = 'A'; game.size() < 12; ++c) {
+        game.push_back({std::string("FILL") + c + ".BIN", Bytes(40 + c, static_cast<uint8_t>(c))});
+    }
+    save(dir + "game.pak", writeScrambledPak(game));
+
+    // Names that differ in case only, which the plain layout keeps apart.
+    save(dir + "cases.pak", writePlainPak(std::vector<PakMember>{
+                                {"abcde.bin", {7}}, {"ABCDE.BIN", {8}}, {"Other.bin", {9}}}));
+    save(dir + "names.pak", namesPak());
+    // "..   " names the folder itself on Windows, which drops trailing dots
+    // and spaces: extract refuses it and writes the other members.
+    std::vector<PakMember> unsafe = {{"..   ", {0}}};
+    for (char c = 'A'; c < 'K'; ++c) unsafe.push_back({std::string(1, c) + ".BIN", {1, 2, 3}});
+    save(dir + "unsafe.pak", writeScrambledPak(unsafe, {}, MemberChecks::listable));
+
+    // Members named as Windows devices: a file of such a name would be the
+    // device, so extract refuses them on every platform alike.
+    std::vector<PakMember> devices = {{"CON.TXT", text("not for the console\n")},
+                                      {"NUL.DAT", {1}},
+                                      {"COM1.LFG", rows},
+                                      {"AUX.BIN", {2}}};
+    for (char c = 'A'; devices.size() < 12; ++c) {
+        devices.push_back({std::string(1, c) + ".BIN", {3, static_cast<uint8_t>(c)}});
+    }
+    save(dir + "devices.pak", writeScrambledPak(devices, {}, MemberChecks::listable));
+
+    save(dir + "columns-edited.lfg", editedLfg(48, 33, ScanOrder::columns, 2, 12));
+    save(dir + "nudged-padded.lf2", nudgedLf2(37, 21, 256, 3));
+
+    // Loose files for pack: eleven members, and names each layout refuses.
+    const std::string loose = dir + "loose/";
+    std::filesystem::create_directories(loose);
+    for (int i = 0; i < 11; ++i) {
+        save(loose + "FILE" + std::to_string(10 + i) + ".BIN", text(std::to_string(i * i)));
+    }
+    std::filesystem::create_directories(loose + "other");
+    save(loose + "other/FILE10.BIN", text("the name of another member"));
+    save(loose + "other/file11.bin", text("the name of another member once in upper case"));
+    save(loose + "README", text("no extension"));
+    save(loose + "A.BM", text("a short extension"));
+    save(loose + "with space.bin", text("a space"));
+    std::filesystem::create_directories(dir + "folder");
     return 0;
 }
