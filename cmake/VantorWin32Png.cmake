@@ -33,3 +33,7 @@ target_link_libraries(spng_static PUBLIC vantor_win32_zlib)
 # Not our code: its warnings are not ours to fix.
 target_compile_options(spng_static PRIVATE -w)
 set_target_properties(spng_static PROPERTIES C_STANDARD 99 C_EXTENSIONS ON)
+
+# Its licence asks that copies in compiled form carry its notice: the release
+# zip holds it beside our own.
+install(FILES ${VANTOR_WIN32_SPNG_SOURCE}/LICENSE DESTINATION . RENAME LICENSE-libspng.txt)
