@@ -3,8 +3,8 @@
 # every output file byte for byte, and each command's exit status, standard
 # output and standard error (read with Windows line ends made POSIX ones, and
 # every backslash, a path separator on Windows, read as a slash on both).
-#   cmake -DWORK=... -DWRITE_CORPUS=... -DNATIVE_VANTOR=... -DWINDOWS_VANTOR=...
-#         -DWINE=... -DWINEPREFIX=... -P vantor_under_wine.cmake
+#   cmake -DWORK=... -DWRITE_CORPUS=... -DSAMPLES_DIR=... -DNATIVE_VANTOR=...
+#         -DWINDOWS_VANTOR=... -DWINE=... -DWINEPREFIX=... -P vantor_under_wine.cmake
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/skip_without.cmake)
 vantor_skip_without(${WINE} ${WINDOWS_VANTOR})
@@ -19,8 +19,19 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "write_corpus failed")
 endif()
 
+# The bundled samples, and their members as the native build extracts them,
+# so that the wildcard commands below know what a pattern gives.
+file(MAKE_DIRECTORY ${WORK}/samples)
+file(COPY ${SAMPLES_DIR}/sample.pak ${SAMPLES_DIR}/plain.pak DESTINATION ${WORK}/samples)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=VANTOR_PLUGIN_DIR ${NATIVE_VANTOR}
+  extract sample.pak -o members -q WORKING_DIRECTORY ${WORK}/samples RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the native vantor could not extract sample.pak")
+endif()
+
 # Paths are relative, so that both builds print the same names.
 set(c ../corpus)
+set(s ../samples)
 file(GLOB corpus LIST_DIRECTORIES false RELATIVE ${WORK} ${WORK}/corpus/*)
 list(SORT corpus)
 list(TRANSFORM corpus PREPEND ../)
@@ -57,11 +68,15 @@ endmacro()
 # case, in the byte order of their upper-cased names, as vantor.exe expands
 # it. The native build is given that list, as a shell would give it.
 function(expanded variable pattern)
+  expanded_in(result corpus ${pattern})
+  set(${variable} ${result} PARENT_SCOPE)
+endfunction()
+function(expanded_in variable folder pattern)
   string(TOUPPER "${pattern}" upper)
   string(REPLACE "." "\\." regex "${upper}")
   string(REPLACE "*" ".*" regex "${regex}")
   string(REPLACE "?" "." regex "${regex}")
-  file(GLOB names LIST_DIRECTORIES false RELATIVE ${WORK}/corpus ${WORK}/corpus/*)
+  file(GLOB names LIST_DIRECTORIES false RELATIVE ${WORK}/${folder} ${WORK}/${folder}/*)
   set(keyed "")
   foreach(name IN LISTS names)
     string(TOUPPER "${name}" key)
@@ -70,7 +85,7 @@ function(expanded variable pattern)
     endif()
   endforeach()
   list(SORT keyed)
-  list(TRANSFORM keyed REPLACE "^[^/]*/" "${c}/")
+  list(TRANSFORM keyed REPLACE "^[^/]*/" "../${folder}/")
   set(${variable} ${keyed} PARENT_SCOPE)
 endfunction()
 
@@ -293,6 +308,18 @@ vantor_forms(NATIVE extract ${gameArchive} *.LF2 --png -o out/wild-members
 vantor_forms(NATIVE replace ${c}/game.pak PADDED.LF2=out/nudged-padded.png --nearest -o out/wild.pak
              WINDOWS replace ${c}/game.pak PADDED.LF2=out/nudged-*.PNG --nearest -o out/wild.pak)
 vantor(extract ${c}/game.pak *.lf? -o out/wild-members-bmp --bmp)
+# The bundled samples: every picture out as PNG, the loose pictures by
+# wildcard, one encoded like its original, and one put back by replace.
+expanded_in(sampleLfgFiles samples/members *.LFG)
+vantor(extract ${s}/sample.pak --png -o out/sample-png)
+vantor(extract ${s}/plain.pak --png -o out/plain-sample-png)
+vantor_forms(NATIVE convert ${sampleLfgFiles} -o out/sample-lfg
+             WINDOWS convert ${s}/members/*.LFG -o out/sample-lfg)
+vantor(encode out/sample-png/TOWN.png --like ${s}/members/TOWN.LFG -o out/sample-TOWN.LFG)
+vantor(replace ${s}/sample.pak CASTLE.LF2=out/sample-png/CASTLE.png TOWN.LFG=out/sample-png/TOWN.png
+       -o out/sample-replaced.pak)
+vantor(list --json out/sample-replaced.pak)
+
 string(REPEAT "0123456789" 8 component)
 set(long out/long-${component}/${component}/${component})
 vantor(convert ${c}/rows.lfg ${c}/padded.lf2 -o ${long}/)
