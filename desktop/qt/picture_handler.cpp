@@ -7,10 +7,9 @@
 #include <QVector>
 #include <cstring>
 #include <span>
-#include <string>
 
+#include "desktop/picture/desktop_picture.h"
 #include "desktop/qt/picture_header.h"
-#include "desktop/qt/stub/decoded_picture.h"
 #include "frame/format_limits.h"
 
 namespace vantor::qt {
@@ -30,7 +29,7 @@ QByteArray readWholeFile(QIODevice* device) {
     return bytes;
 }
 
-bool fillImage(const desktop::DecodedPicture& picture, QImage& image) {
+bool fillImage(const desktop::DesktopPicture& picture, QImage& image) {
     QImage filled(static_cast<int>(picture.width), static_cast<int>(picture.height),
                   QImage::Format_Indexed8);
     if (filled.isNull()) return false;  // no memory for the pixels
@@ -49,22 +48,20 @@ bool fillImage(const desktop::DecodedPicture& picture, QImage& image) {
 bool decodeInto(QIODevice* device, QImage& image) {
     const QByteArray file = readWholeFile(device);
     if (file.isEmpty()) return false;
-    desktop::DecodedPicture picture;
-    std::string reason;
-    if (!desktop::decodePicture(bytesOf(file), picture, reason)) return false;
-    return fillImage(picture, image);
+    const desktop::DecodeOutcome decoded = desktop::decodeDesktopPicture(bytesOf(file));
+    return decoded.ok && fillImage(decoded.picture, image);
 }
 
 }  // namespace
 
 QByteArray PictureHandler::formatOf(QIODevice* device) {
     if (device == nullptr) return {};
-    switch (desktop::recognisePicture(bytesOf(device->peek(kLongestMagic)))) {
+    switch (desktop::recogniseHead(bytesOf(device->peek(kLongestMagic)))) {
         case desktop::PictureFormat::lfg:
             return "lfg";
         case desktop::PictureFormat::lf2:
             return "lf2";
-        case desktop::PictureFormat::none:
+        case desktop::PictureFormat::unknown:
             break;
     }
     return {};

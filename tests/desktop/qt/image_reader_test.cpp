@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "authoring/picture_generator.h"
-#include "host/png_codec.h"
+#include "tests/desktop/desktop_fixtures.h"
 #include "tests/host/run_vantor.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,36 +29,36 @@ namespace fs = std::filesystem;
 struct Fixture {
     fs::path picture;
     std::string format;  // "lfg" or "lf2"
-    host::IndexedImage expected;
+    test::ConvertedPicture expected;
 };
 
-// The pictures of the bundled sample archive, extracted by vantor, and a few
-// of the authoring library's that the samples lack (an LF2 picture of 16
-// colours and an odd width, an LFG picture stored in columns), each with the
-// PNG vantor converts it to. Made once for every test.
+// The pictures of the bundled sample archive, extracted by vantor, and the
+// desktop loaders' own (both LFG scan orders, an odd width, pixels beyond a
+// short palette), each with what `vantor convert` makes of it. Made once for
+// every test.
 class Corpus {
 public:
     Corpus() {
         const auto extracted = test::runVantor(
             {"extract", VANTOR_TEST_SAMPLES_DIR "/sample.pak", "-o", "members"}, dir_.path());
         if (extracted.status != 0) throw std::runtime_error("extract: " + extracted.err);
-        write("odd-width.lf2", authoring::writeLf2(authoring::makeLf2Picture(
-                                   authoring::PictureKind::typical, 13, 7, 11, 16)));
-        write("columns.lfg",
-              authoring::writeLfg(authoring::makeLfgPicture(authoring::PictureKind::busy, 24, 10,
-                                                            authoring::ScanOrder::columns, 5)));
+        for (const test::FixturePicture& picture : test::desktopPictures()) {
+            dir_.write(picture.name, picture.bytes);
+        }
 
         std::vector<fs::path> pictures;
         for (const auto& entry : fs::recursive_directory_iterator(dir_.path())) {
-            if (!formatOf(entry.path()).empty()) pictures.push_back(entry.path());
+            if (!formatNamed(entry.path()).empty()) pictures.push_back(entry.path());
         }
         std::sort(pictures.begin(), pictures.end());
-        for (const fs::path& picture : pictures) add(picture);
-        if (pictures.size() < 4) throw std::runtime_error("too few pictures in the corpus");
+        for (const fs::path& picture : pictures) {
+            fixtures_.push_back(
+                {picture, formatNamed(picture), test::convertedByVantor(dir_.path(), picture)});
+        }
+        if (pictures.size() < 6) throw std::runtime_error("too few pictures in the corpus");
     }
 
     const std::vector<Fixture>& fixtures() const { return fixtures_; }
-    const fs::path& folder() const { return dir_.path(); }
 
     const Fixture& first(const std::string& format) const {
         for (const Fixture& fixture : fixtures_) {
@@ -69,24 +68,11 @@ public:
     }
 
 private:
-    static std::string formatOf(const fs::path& path) {
+    static std::string formatNamed(const fs::path& path) {
         std::string extension = path.extension().string();
         for (char& c : extension)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return extension == ".lfg" || extension == ".lf2" ? extension.substr(1) : "";
-    }
-
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        dir_.write(name, bytes);
-    }
-
-    void add(const fs::path& picture) {
-        const fs::path png = fs::path(picture).concat(".png");
-        const auto converted =
-            test::runVantor({"convert", picture.string(), "-o", png.string()}, dir_.path());
-        if (converted.status != 0) throw std::runtime_error("convert: " + converted.err);
-        fixtures_.push_back(
-            {picture, formatOf(picture), host::decodeIndexedPng(test::readFile(png), png)});
     }
 
     test::TempDir dir_;
@@ -106,7 +92,7 @@ QByteArray qBytes(const std::vector<uint8_t>& bytes) {
 
 // The image holds exactly the PNG's indices, and its colour table exactly
 // the PNG's palette, opaque.
-void expectSameAsPng(const QImage& image, const host::IndexedImage& png) {
+void expectSameAsPng(const QImage& image, const test::ConvertedPicture& png) {
     ASSERT_EQ(image.format(), QImage::Format_Indexed8);
     ASSERT_EQ(image.width(), static_cast<int>(png.width));
     ASSERT_EQ(image.height(), static_cast<int>(png.height));
@@ -164,13 +150,6 @@ TEST(QtImageReader, ReadsEveryPictureAsConvertWritesIt) {
     }
 }
 
-struct Damage {
-    const char* name;
-    const char* format;
-    // Makes the damaged file from the sound one.
-    std::vector<uint8_t> (*apply)(std::vector<uint8_t>);
-};
-
 std::vector<uint8_t> keep(std::vector<uint8_t> bytes, size_t count) {
     bytes.resize(std::min(bytes.size(), count));
     return bytes;
@@ -182,48 +161,48 @@ std::vector<uint8_t> putLe16(std::vector<uint8_t> bytes, size_t at, uint16_t val
     return bytes;
 }
 
-// LFG: the bottom edge at 38, the right edge at 36 (units of 8 pixels).
-// LF2: width at 12, height at 14.
-const Damage kDamages[] = {
-    {"magic alone", "lfg", [](auto b) { return keep(b, 8); }},
-    {"header alone", "lfg", [](auto b) { return keep(b, 48); }},
-    {"half the stream", "lfg", [](auto b) { return keep(b, b.size() / 2); }},
-    {"taller than its stream", "lfg", [](auto b) { return putLe16(b, 38, 4000); }},
-    {"far wider than its stream", "lfg", [](auto b) { return putLe16(b, 36, 0xFFFF); }},
-    {"magic alone", "lf2", [](auto b) { return keep(b, 8); }},
-    {"header alone", "lf2", [](auto b) { return keep(b, 24); }},
-    {"half the stream", "lf2", [](auto b) { return keep(b, b.size() / 2); }},
-    {"taller than its stream", "lf2", [](auto b) { return putLe16(b, 14, 4000); }},
-    {"no width", "lf2", [](auto b) { return putLe16(b, 12, 0); }},
-};
-
-TEST(QtImageReader, DamagedFilesGiveAnErrorWithoutACrash) {
-    test::TempDir damaged;
-    for (const Damage& damage : kDamages) {
-        SCOPED_TRACE(std::string(damage.format) + ": " + damage.name);
-        const Fixture& sound = corpus().first(damage.format);
-        const std::vector<uint8_t> bytes = damage.apply(test::readFile(sound.picture));
-        const std::string name = std::string("damaged.") + damage.format;
-        for (const fs::path& path :
-             {fs::path(damaged.write(name, bytes)), fs::path(damaged.write("damaged", bytes))}) {
-            QImageReader reader(qPath(path));
-            EXPECT_EQ(reader.format().toStdString(), damage.format)
-                << path.filename() << ": taken by its magic, and then refused";
-            const QImage image = reader.read();
-            EXPECT_TRUE(image.isNull()) << path.filename();
-            EXPECT_EQ(reader.error(), QImageReader::InvalidDataError) << path.filename();
-            EXPECT_FALSE(reader.errorString().isEmpty()) << path.filename();
-        }
-    }
+// The desktop loaders' damaged files, and a few more made from the samples
+// whose headers promise what the file does not hold (LFG: bottom edge at 38,
+// right edge at 36; LF2: width at 12, height at 14).
+std::vector<test::DamagedPicture> damagedFiles() {
+    std::vector<test::DamagedPicture> files = test::damagedPictures();
+    const auto lfg = test::readFile(corpus().first("lfg").picture);
+    const auto lf2 = test::readFile(corpus().first("lf2").picture);
+    files.push_back({"magic-alone.lfg", keep(lfg, 8), ""});
+    files.push_back({"magic-alone.lf2", keep(lf2, 8), ""});
+    files.push_back({"taller-than-its-stream.lfg", putLe16(lfg, 38, 4000), ""});
+    files.push_back({"wider-than-its-stream.lfg", putLe16(lfg, 36, 0xFFFF), ""});
+    files.push_back({"taller-than-its-stream.lf2", putLe16(lf2, 14, 4000), ""});
+    files.push_back({"no-width.lf2", putLe16(lf2, 12, 0), ""});
+    return files;
 }
 
-TEST(QtImageReader, AnotherFileNamedLikeAPictureIsNotTakenForOne) {
-    test::TempDir dir;
-    const std::string text = "LEAF, but not a picture\n";
-    const fs::path path = dir.write("notes.lfg", std::vector<uint8_t>(text.begin(), text.end()));
-    QImageReader reader(qPath(path));
-    EXPECT_TRUE(reader.read().isNull());
-    EXPECT_EQ(reader.error(), QImageReader::UnsupportedFormatError);
+// "lfg" or "lf2" as the first bytes say, else empty.
+std::string formatByMagic(const std::vector<uint8_t>& bytes) {
+    const std::string head(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 8));
+    if (head == std::string("LEAFCODE", 8)) return "lfg";
+    if (head == std::string("LEAF256\0", 8)) return "lf2";
+    return "";
+}
+
+// A file with our magic is taken by the plug-in and refused with an error;
+// one with neither is left to Qt, which finds no reader for it.
+TEST(QtImageReader, DamagedFilesGiveAnErrorWithoutACrash) {
+    test::TempDir damaged;
+    for (const test::DamagedPicture& file : damagedFiles()) {
+        SCOPED_TRACE(file.name);
+        const std::string format = formatByMagic(file.bytes);
+        for (const fs::path& path : {fs::path(damaged.write(file.name, file.bytes)),
+                                     fs::path(damaged.write("damaged", file.bytes))}) {
+            SCOPED_TRACE(path.filename().string());
+            QImageReader reader(qPath(path));
+            EXPECT_EQ(reader.format().toStdString(), format);
+            EXPECT_TRUE(reader.read().isNull());
+            EXPECT_EQ(reader.error(), format.empty() ? QImageReader::UnsupportedFormatError
+                                                     : QImageReader::InvalidDataError);
+            EXPECT_FALSE(reader.errorString().isEmpty());
+        }
+    }
 }
 
 }  // namespace
