@@ -21,12 +21,18 @@ std::span<const uint8_t> bytesOf(const QByteArray& bytes) {
 }
 
 // The whole file, or nothing when it is larger than any picture the filters
-// take: a device that never ends must not be swallowed.
+// take: a device that never ends must not be swallowed. Read in pieces, as
+// asking for the limit at once would reserve all of it for every picture.
 QByteArray readWholeFile(QIODevice* device) {
+    constexpr qint64 kPiece = qint64{1} << 20;
     const qint64 most = qint64{limits::kMaxPictureFileBytes};
-    QByteArray bytes = device->read(most + 1);
-    if (bytes.size() > most) return {};
-    return bytes;
+    QByteArray bytes;
+    while (bytes.size() <= most) {
+        const QByteArray piece = device->read(kPiece);
+        if (piece.isEmpty()) return bytes;
+        bytes += piece;
+    }
+    return {};
 }
 
 bool fillImage(const desktop::DesktopPicture& picture, QImage& image) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/picture_generator.h"
 #include "tests/desktop/desktop_fixtures.h"
 #include "tests/host/run_vantor.h"
 #include "tests/support/temp_dir.h"
@@ -32,9 +33,9 @@ struct Fixture {
     test::ConvertedPicture expected;
 };
 
-// The pictures of the bundled sample archive, extracted by vantor, and the
+// The pictures of the bundled sample archive, extracted by vantor, the
 // desktop loaders' own (both LFG scan orders, an odd width, pixels beyond a
-// short palette), each with what `vantor convert` makes of it. Made once for
+// short palette) and a large one, each with what `vantor convert` makes of it. Made once for
 // every test.
 class Corpus {
 public:
@@ -45,6 +46,12 @@ public:
         for (const test::FixturePicture& picture : test::desktopPictures()) {
             dir_.write(picture.name, picture.bytes);
         }
+        // Over a mebibyte of noise: read from its device in more than one piece.
+        const auto large = authoring::writeLf2(
+            authoring::makeLf2Picture(authoring::PictureKind::noise, 1200, 1000, 9),
+            authoring::Parse::lazy);
+        if (large.size() <= (1u << 20)) throw std::runtime_error("the large picture is too small");
+        dir_.write("large.lf2", large);
 
         std::vector<fs::path> pictures;
         for (const auto& entry : fs::recursive_directory_iterator(dir_.path())) {
