@@ -60,15 +60,18 @@ bool decodeInto(QIODevice* device, QImage& image) {
 
 }  // namespace
 
-QByteArray PictureHandler::formatOf(QIODevice* device) {
+QByteArray PictureHandler::formatOf(QIODevice* device) noexcept {
     if (device == nullptr) return {};
-    switch (desktop::recogniseHead(bytesOf(device->peek(kLongestMagic)))) {
-        case desktop::PictureFormat::lfg:
-            return "lfg";
-        case desktop::PictureFormat::lf2:
-            return "lf2";
-        case desktop::PictureFormat::unknown:
-            break;
+    try {
+        switch (desktop::recogniseHead(bytesOf(device->peek(kLongestMagic)))) {
+            case desktop::PictureFormat::lfg:
+                return "lfg";
+            case desktop::PictureFormat::lf2:
+                return "lf2";
+            case desktop::PictureFormat::unknown:
+                break;
+        }
+    } catch (...) {
     }
     return {};
 }
@@ -77,7 +80,7 @@ bool PictureHandler::canRead() const {
     const QByteArray format = formatOf(device());
     if (format.isEmpty()) return false;
     // Qt's handlers name the format they found.
-    const_cast<PictureHandler*>(this)->setFormat(format);
+    setFormat(format);
     return true;
 }
 

@@ -16,8 +16,8 @@ public:
     bool supportsOption(ImageOption option) const override;
 
     // "lfg" or "lf2" as the device's first bytes say, else empty; the bytes
-    // are peeked, not consumed.
-    static QByteArray formatOf(QIODevice* device);
+    // are peeked, not consumed. Also empty when memory runs out.
+    static QByteArray formatOf(QIODevice* device) noexcept;
 };
 
 }  // namespace vantor::qt

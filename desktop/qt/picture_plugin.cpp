@@ -1,7 +1,8 @@
 #include "desktop/qt/picture_plugin.h"
 
+#include <QByteArray>
 #include <QIODevice>
-#include <new>
+#include <memory>
 
 #include "desktop/qt/picture_handler.h"
 
@@ -10,8 +11,7 @@ namespace vantor::qt {
 namespace {
 
 bool isOurFormat(const QByteArray& format) {
-    const QByteArray lower = format.toLower();
-    return lower == "lfg" || lower == "lf2";
+    return qstricmp(format.constData(), "lfg") == 0 || qstricmp(format.constData(), "lf2") == 0;
 }
 
 }  // namespace
@@ -30,12 +30,16 @@ QImageIOPlugin::Capabilities PicturePlugin::capabilities(QIODevice* device,
     return PictureHandler::formatOf(device).isEmpty() ? Capabilities() : Capabilities(CanRead);
 }
 
+// No exception may leave for Qt: without memory there is no handler.
 QImageIOHandler* PicturePlugin::create(QIODevice* device, const QByteArray& format) const {
-    auto* handler = new (std::nothrow) PictureHandler;
-    if (handler == nullptr) return nullptr;
-    handler->setDevice(device);
-    handler->setFormat(format.isEmpty() ? PictureHandler::formatOf(device) : format.toLower());
-    return handler;
+    try {
+        auto handler = std::make_unique<PictureHandler>();
+        handler->setDevice(device);
+        handler->setFormat(format.isEmpty() ? PictureHandler::formatOf(device) : format.toLower());
+        return handler.release();
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 }  // namespace vantor::qt

@@ -157,6 +157,19 @@ TEST(QtImageReader, ReadsEveryPictureAsConvertWritesIt) {
     }
 }
 
+// A PNG named like a picture (a converted file renamed by hand) is still
+// shown: the plug-in does not claim it, and Qt's own PNG reader takes it.
+TEST(QtImageReader, APngNamedLikeAPictureIsLeftToItsOwnReader) {
+    test::TempDir dir;
+    const Fixture& fixture = corpus().first("lfg");
+    const fs::path png = fs::path(fixture.picture).concat(".png");
+    const fs::path misnamed = dir.write("misnamed.lfg", test::readFile(png));
+    QImageReader reader(qPath(misnamed));
+    const QImage image = reader.read();
+    ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+    EXPECT_EQ(image.size(), QSize(fixture.expected.width, fixture.expected.height));
+}
+
 std::vector<uint8_t> keep(std::vector<uint8_t> bytes, size_t count) {
     bytes.resize(std::min(bytes.size(), count));
     return bytes;
