@@ -134,6 +134,17 @@ TEST_F(PixbufLoader, OpensFilesWithAndWithoutTheirExtension) {
             Error owned(error);
             ASSERT_EQ(error, nullptr) << error->message;
             expectPixelsOf(converted, pixbuf.get());
+
+            // What file dialogs and viewers ask first: format and size.
+            int width = 0, height = 0;
+            GdkPixbufFormat* format =
+                gdk_pixbuf_get_file_info((dir.path() / name).c_str(), &width, &height);
+            ASSERT_NE(format, nullptr);
+            gchar* formatName = gdk_pixbuf_format_get_name(format);
+            EXPECT_EQ(std::string(formatName), formatOf(fixture.name));
+            g_free(formatName);
+            EXPECT_EQ(width, static_cast<int>(converted.width));
+            EXPECT_EQ(height, static_cast<int>(converted.height));
         }
     }
 }
