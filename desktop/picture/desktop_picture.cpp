@@ -115,6 +115,10 @@ DecodeOutcome decode(std::span<const uint8_t> file) {
             ? lfg::decodePicture(file.data(), file.size(), kBuiltDecoderPath, info, pixels)
             : lf2::decodePicture(file.data(), file.size(), kBuiltDecoderPath, info, pixels);
     const std::string format = formatName(outcome.picture.format);
+    if (status == Status::outOfMemory) {
+        outcome.reason = statusReason(status);
+        return outcome;
+    }
     if (status != Status::ok) {
         outcome.reason = "damaged " + format + " picture: " + statusReason(status);
         return outcome;
