@@ -7,7 +7,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
@@ -228,10 +228,12 @@ TEST(QtImageReader, DamagedFilesGiveAnErrorWithoutACrash) {
 }  // namespace
 }  // namespace vantor
 
-// QImageReader finds plug-ins through the application: QT_QPA_PLATFORM=offscreen
-// lets it start without a display.
+// QImageReader finds its plug-ins through the application object. A core
+// application does: a GUI one would add a platform plug-in (offscreen here,
+// through QT_QPA_PLATFORM) whose screen Qt 5 never frees, which the leak
+// checker of the sanitizer build reports.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    QGuiApplication application(argc, argv);
+    QCoreApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }
