@@ -12,8 +12,9 @@
 #include <QImageReader>
 #include <QString>
 #include <algorithm>
-#include <cstring>
+#include <cctype>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,8 @@ struct Fixture {
 
 // The pictures of the bundled sample archive, extracted by vantor, the
 // desktop loaders' own (both LFG scan orders, an odd width, pixels beyond a
-// short palette) and a large one, each with what `vantor convert` makes of it. Made once for
-// every test.
+// short palette) and a large one, each with what `vantor convert` makes of
+// it. Made once for every test.
 class Corpus {
 public:
     Corpus() {
