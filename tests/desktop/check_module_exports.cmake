@@ -1,0 +1,32 @@
+# cmake -DNM=... -DREADELF=... -DMODULE=file.so -DEXPORTS=a,b -P check_module_exports.cmake
+# A module loaded into a viewer's process must export exactly EXPORTS and
+# need no library of ours (the format code and platform layer are linked in).
+execute_process(COMMAND ${NM} -D --defined-only ${MODULE}
+  OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${MODULE}")
+endif()
+string(REGEX MATCHALL "[^ \n]+\n" lines "${symbols}")
+set(exported "")
+foreach(line ${lines})
+  string(STRIP "${line}" name)
+  list(APPEND exported ${name})
+endforeach()
+list(SORT exported)
+string(REPLACE "," ";" expected "${EXPORTS}")
+list(SORT expected)
+if(NOT exported STREQUAL expected)
+  message(FATAL_ERROR "${MODULE} exports [${exported}], expected [${expected}]")
+endif()
+
+execute_process(COMMAND ${READELF} -d ${MODULE} OUTPUT_VARIABLE dynamic RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${READELF} failed on ${MODULE}")
+endif()
+string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
+foreach(library ${needed})
+  if(library MATCHES "vantor")
+    message(FATAL_ERROR "${MODULE} needs a library of ours: ${library}")
+  endif()
+endforeach()
+message(STATUS "${MODULE}: exports ${exported}; ${needed}")
