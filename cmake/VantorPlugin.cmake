@@ -34,10 +34,11 @@ function(vantor_add_plugin name)
     target_link_options(${name} PRIVATE
       -nostdlib -Wl,--entry,_DllMain@12 -Wl,--no-seh -s)
   else()
+    # The platform library: lib/ in the build tree, lib/vantor/ installed.
     target_link_libraries(${name} PRIVATE vantor_platform)
     set_target_properties(${name} PROPERTIES
       BUILD_RPATH "$ORIGIN/../.."
-      INSTALL_RPATH "$ORIGIN/../..")
+      INSTALL_RPATH "$ORIGIN/..")
   endif()
   install(TARGETS ${name} LIBRARY DESTINATION ${VANTOR_INSTALL_PLUGIN_DIR})
 endfunction()

@@ -32,7 +32,7 @@ run(cpack -G TGZ -B ${WORK}/native-package --config ${NATIVE_BUILD}/CPackConfig.
 set(tarball ${WORK}/native-package/vantor-${VERSION}-Linux.tar.gz)
 file(ARCHIVE_EXTRACT INPUT ${tarball} DESTINATION ${WORK}/native)
 set(root ${WORK}/native/vantor-${VERSION}-Linux)
-foreach(file bin/vantor lib/libvantor_platform.so lib/vantor/plugins/ostrin.so
+foreach(file bin/vantor lib/vantor/libvantor_platform.so lib/vantor/plugins/ostrin.so
              lib/vantor/plugins/umbrel.so lib/vantor/plugins/kavrel.so share/doc/vantor/LICENSE
              include/vantor/plugin_api.h)
   if(NOT EXISTS ${root}/${file})
