@@ -6,6 +6,8 @@
 #   cmake -DBUILD=... -DWORK=... -DVERSION=... -DDPKG_DEB=... -DLINTIAN=...
 #         -DREQUIRED=... -DPIXBUF_MODULE_DIR=... -DQT_IMAGEFORMATS_DIRS=...
 #         -DQT_DEPENDS=... -P deb_package.cmake
+# PIXBUF_MODULE_DIR, QT_IMAGEFORMATS_DIRS and QT_DEPENDS name the system's
+# folders and the packages of the desktop parts this build made.
 cmake_policy(VERSION 3.25)
 foreach(tool DPKG_DEB LINTIAN)
   if(NOT EXISTS "${${tool}}" AND REQUIRED)
@@ -47,10 +49,17 @@ set(expected
   /usr/include/vantor/plugin_api.h
   /usr/share/doc/vantor/copyright
   /usr/share/doc/vantor/changelog.gz
-  ${PIXBUF_MODULE_DIR}/libpixbufloader-lfg.so
-  ${PIXBUF_MODULE_DIR}/libpixbufloader-lf2.so
-  /usr/share/mime/packages/vantor-mime.xml
-  /usr/share/thumbnailers/vantor.thumbnailer)
+  /usr/share/mime/packages/vantor-mime.xml)
+set(depended_on shared-mime-info ${QT_DEPENDS})
+# The GdkPixbuf loaders and the thumbnailer entry that runs them, where this
+# build made them (PIXBUF_MODULE_DIR is empty otherwise).
+if(PIXBUF_MODULE_DIR)
+  list(APPEND expected
+    ${PIXBUF_MODULE_DIR}/libpixbufloader-lfg.so
+    ${PIXBUF_MODULE_DIR}/libpixbufloader-lf2.so
+    /usr/share/thumbnailers/vantor.thumbnailer)
+  list(APPEND depended_on libgdk-pixbuf)
+endif()
 foreach(folder IN LISTS QT_IMAGEFORMATS_DIRS)
   list(APPEND expected ${folder}/libvantor_pictures.so)
 endforeach()
@@ -67,7 +76,7 @@ endforeach()
 
 run(${DPKG_DEB} --field ${package} Depends)
 set(depends "${out}")
-foreach(dependency libgdk-pixbuf shared-mime-info ${QT_DEPENDS})
+foreach(dependency IN LISTS depended_on)
   if(NOT depends MATCHES "(^|[ ,])${dependency}")
     message(FATAL_ERROR "the package's Depends names no ${dependency}: ${depends}")
   endif()
