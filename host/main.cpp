@@ -89,6 +89,17 @@ int main(int argc, char** argv) {
     extract.jobs = defaultJobs();
     addJobs(extractCommand, extract.jobs, "Pictures decoded and written at once");
 
+#if !defined(_WIN32)
+    MountOptions mount;
+    CLI::App* mountCommand =
+        app.add_subcommand("mount", "Show an archive as a read-only folder, until unmounted");
+    mountCommand->add_option("ARCHIVE", mount.archive, "The archive")->required();
+    mountCommand->add_option("DIR", mount.folder, "An empty folder to mount it on")->required();
+    mountCommand->add_flag("--png", mount.png,
+                           "Also show each picture as an indexed PNG, made on first read");
+    addPngLevel(mountCommand, mount.pngLevel);
+#endif
+
     ConvertOptions convert;
     CLI::App* convertCommand = app.add_subcommand("convert", "Convert pictures to PNG or BMP");
     convertCommand
@@ -260,6 +271,9 @@ int main(int argc, char** argv) {
         if (listCommand->parsed()) return runList(session, list);
         if (extractCommand->parsed()) return runExtract(session, extract);
         if (convertCommand->parsed()) return runConvert(session, convert);
+#if !defined(_WIN32)
+        if (mountCommand->parsed()) return runMount(session, mount);
+#endif
         if (encodeCommand->parsed()) return runEncode(&session, encode);
         if (replaceCommand->parsed()) return runReplace(session, replace);
     } catch (const Interruption&) {

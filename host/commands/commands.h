@@ -102,6 +102,16 @@ struct ReplaceOptions {
 };
 int runReplace(const Session& session, const ReplaceOptions& options);
 
+// The archive as a read-only folder, until unmounted (Linux only). With
+// png, each picture member also appears as the PNG `extract --png` writes.
+struct MountOptions {
+    std::string archive;
+    std::string folder;  // an empty folder
+    bool png = false;
+    int pngLevel = 6;
+};
+int runMount(const Session& session, const MountOptions& options);
+
 // Reports one failure as "vantor: FILE: problem" on stderr.
 void reportFailure(const std::exception& failure);
 

@@ -422,9 +422,11 @@ endif()
 # Text as both builds would print it on one system: Windows line ends and
 # backslashes made POSIX ones, and where each program and plug-in lies (the
 # help's usage line names the program as started; the plug-ins are shared
-# objects natively, DLLs beside vantor.exe on Windows) left out.
+# objects natively, DLLs beside vantor.exe on Windows) left out, and so is
+# the help's line for mount, which only the Linux build has.
 function(comparable variable)
   set(text "${${variable}}")
+  string(REGEX REPLACE "\n +mount +[^\n]*" "" text "${text}")
   string(REPLACE "\r\n" "\n" text "${text}")
   string(REPLACE "\\" "/" text "${text}")
   string(REGEX REPLACE "Usage: [^ \n]*vantor(\\.exe)? " "Usage: vantor " text "${text}")
