@@ -33,11 +33,11 @@ input[type=search] { font: inherit; padding: 0.3rem 0.5rem; margin-left: 0.5rem;
 .entry[hidden] { display: none; }
 .thumb { display: flex; justify-content: center; align-items: center; min-height: 4rem;
   background: #808080; padding: 4px; cursor: zoom-in; overflow: auto; }
-img { image-rendering: pixelated; image-rendering: crisp-edges; display: block; }
+img { image-rendering: pixelated; display: block; }
 .name { font-weight: 600; margin: 0.4rem 0 0; overflow-wrap: anywhere; }
 .facts { margin: 0.1rem 0 0; color: var(--muted); font-size: 0.9rem; }
 .problem { margin: 0.3rem 0 0; color: var(--bad); font-weight: 600; overflow-wrap: anywhere; }
-.strip { display: block; width: 100%; height: 12px; margin-top: 0.4rem; image-rendering: pixelated;
+.strip { display: block; width: 0; min-width: 100%; height: 12px; margin-top: 0.4rem; image-rendering: pixelated;
   border: 1px solid var(--line); }
 details { margin-top: 0.3rem; font-size: 0.9rem; }
 summary { cursor: pointer; color: var(--accent); }
