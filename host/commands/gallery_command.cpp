@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "frame/format_limits.h"
 #include "host/archive.h"
