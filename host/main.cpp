@@ -237,6 +237,20 @@ int main(int argc, char** argv) {
         "picture whose pixels come out unchanged keeps its stored bytes. An LFG or LF2 file, "
         "and any file for another member, is taken as it is.");
 
+    GalleryOptions gallery;
+    CLI::App* galleryCommand = app.add_subcommand(
+        "gallery", "Write a web page showing every picture of archives or picture files");
+    galleryCommand->add_option("FILE", gallery.inputs, "Archives or LFG and LF2 pictures")
+        ->required();
+    galleryCommand
+        ->add_option("-o,--output", gallery.outputDir,
+                     "Folder for index.html, the pictures as PNG and the other members")
+        ->required();
+    galleryCommand->add_flag("-f,--force", gallery.force, "Replace existing files");
+    addQuiet(galleryCommand);
+    gallery.jobs = defaultJobs();
+    addJobs(galleryCommand, gallery.jobs, "Pictures decoded and written at once");
+
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         app.parse(argc, argv);
@@ -262,6 +276,7 @@ int main(int argc, char** argv) {
         encode.image = expandToOneFile(encode.image);
         pack.files = expandFileArguments(pack.files);
         replace.replacements = expandReplacementFiles(replace.replacements);
+        gallery.inputs = expandFileArguments(gallery.inputs);
 #endif
         if (encodeCommand->parsed() && encode.like.empty()) return runEncode(nullptr, encode);
         if (packCommand->parsed()) return runPack(pack);
@@ -276,6 +291,7 @@ int main(int argc, char** argv) {
 #endif
         if (encodeCommand->parsed()) return runEncode(&session, encode);
         if (replaceCommand->parsed()) return runReplace(session, replace);
+        if (galleryCommand->parsed()) return runGallery(session, gallery);
     } catch (const Interruption&) {
         endInterrupted();
     } catch (const std::exception& failure) {
