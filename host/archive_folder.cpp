@@ -2,27 +2,15 @@
 
 #include "host/failure.h"
 #include "host/file_header.h"
+#include "host/member_file_name.h"
 #include "host/output_names.h"
 #include "host/picture.h"
 #include "host/png_codec.h"
 #include "host/recognition.h"
-#include "pak/safe_member_name.h"
 
 namespace vantor::host {
 
 namespace {
-
-// Why a member has no file, as `extract` would refuse to write it, or
-// nothing.
-const char* refusalOf(const ArchiveMember& member) {
-    if (!pak::isSafeMemberName(member.name.c_str(), member.name.size())) {
-        return "unsafe member name, not shown";
-    }
-    if (pak::isReservedDeviceName(member.name.c_str(), member.name.size())) {
-        return "reserved device name on Windows, not shown";
-    }
-    return nullptr;
-}
 
 // The picture filter for a member, found from its bytes; none when it is no
 // picture or cannot be extracted (reading its file then says why).
@@ -55,8 +43,8 @@ ArchiveFolder::ArchiveFolder(const Session& session, const Archive& archive,
     };
     std::vector<const ArchiveMember*> shown;
     for (const ArchiveMember& member : archive.members()) {
-        if (const char* refusal = refusalOf(member)) {
-            notes_.push_back(archive.describe(member) + ": " + refusal);
+        if (const char* refusal = whyNoFileUnderName(member.name)) {
+            notes_.push_back(archive.describe(member) + ": " + refusal + ", not shown");
             continue;
         }
         shown.push_back(&member);

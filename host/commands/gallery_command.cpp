@@ -10,6 +10,7 @@
 #include "host/gallery_page.h"
 #include "host/input_file.h"
 #include "host/interruption.h"
+#include "host/member_file_name.h"
 #include "host/ordered_tasks.h"
 #include "host/output_file.h"
 #include "host/output_names.h"
@@ -18,7 +19,6 @@
 #include "host/progress.h"
 #include "host/recognition.h"
 #include "host/standard_streams.h"
-#include "pak/safe_member_name.h"
 
 namespace vantor::host {
 
@@ -31,17 +31,6 @@ constexpr const char* kPageName = "index.html";
 // The PNG compression level extract and convert use by default: the page's
 // pictures are the same files they write.
 constexpr int kPngLevel = 6;
-
-// Why a member cannot be written under its name, as extract refuses it.
-const char* refusalOf(const std::string& name) {
-    if (!pak::isSafeMemberName(name.c_str(), name.size())) {
-        return "unsafe member name, not written";
-    }
-    if (pak::isReservedDeviceName(name.c_str(), name.size())) {
-        return "reserved device name on Windows, not written";
-    }
-    return nullptr;
-}
 
 // One member or picture file on its way to the page: read on the calling
 // thread (the archive plug-in's calls stay in order there), decoded and
@@ -57,7 +46,7 @@ public:
     // name, as extract does, so a member keeps its own name.
     void claimStoredNames(const std::vector<std::string>& names, const std::string& owner) {
         for (const std::string& name : names) {
-            if (refusalOf(name)) continue;
+            if (whyNoFileUnderName(name)) continue;
             storedNames_.emplace(owner + '\n' + name,
                                  names_.claim(folder_, {name}, owner + ": " + name));
         }
@@ -68,7 +57,7 @@ public:
         entry.size = bytes.size();
         const auto stored = storedNames_.find(owner + '\n' + entry.name);
         if (stored == storedNames_.end()) {
-            entry.problem = refusalOf(entry.name);
+            entry.problem = std::string(whyNoFileUnderName(entry.name)) + ", not written";
             return [label, problem = entry.problem]() -> OrderedTasks::Finish {
                 throw Failure(label, problem);
             };
