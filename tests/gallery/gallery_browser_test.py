@@ -6,7 +6,8 @@ member, the large view steps with the arrow keys, and the filter narrows the
 grid. Screenshots of the grid and of the large view go to the work folder.
 
 Usage: gallery_browser_test.py VANTOR SAMPLES_DIR WORK_DIR
-Exits 77 (skipped) where Chromium, its driver or Selenium is missing.
+Exits 77 (skipped) where Chromium, its driver or Selenium is missing, unless
+VANTOR_REQUIRE_BROWSER is set in the environment.
 """
 
 import json
@@ -38,8 +39,8 @@ def missing_browser():
     return None
 
 
-def vantor(*args):
-    result = subprocess.run([VANTOR, *args], capture_output=True, text=True)
+def vantor(*args, cwd=None):
+    result = subprocess.run([VANTOR, *args], capture_output=True, text=True, cwd=cwd)
     if result.returncode != 0:
         raise AssertionError(f"vantor {' '.join(args)}: {result.returncode}\n{result.stderr}")
     return result.stdout
@@ -222,7 +223,10 @@ class GalleryInBrowser(unittest.TestCase):
         cls.galleries = {}
         for key, archive in cls.archives.items():
             gallery = os.path.join(cls.scratch, "gallery-" + key)
-            vantor("gallery", archive, "-o", gallery, "-q")
+            # From the archive's folder, so that the page is titled with the
+            # archive's name alone, as a user would run it.
+            vantor("gallery", os.path.basename(archive), "-o", gallery, "-q",
+                   cwd=os.path.dirname(archive))
             cls.galleries[key] = gallery
 
         options = webdriver.ChromeOptions()
@@ -402,6 +406,9 @@ if __name__ == "__main__":
         sys.exit(__doc__)
     reason = missing_browser()
     if reason:
+        # Where the browser must be there (scripts/test), its absence fails.
+        if os.environ.get("VANTOR_REQUIRE_BROWSER"):
+            sys.exit(f"required but missing: {reason}")
         print(f"skipped: {reason}")
         sys.exit(SKIP)
     del sys.argv[1:4]
