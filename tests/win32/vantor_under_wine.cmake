@@ -319,6 +319,9 @@ vantor(encode out/sample-png/TOWN.png --like ${s}/members/TOWN.LFG -o out/sample
 vantor(replace ${s}/sample.pak CASTLE.LF2=out/sample-png/CASTLE.png TOWN.LFG=out/sample-png/TOWN.png
        -o out/sample-replaced.pak)
 vantor(list --json out/sample-replaced.pak)
+vantor(gallery ${s}/sample.pak -o out/sample-gallery -q)
+vantor(gallery ${c}/game.pak -o out/game-gallery -j 1)
+vantor(gallery ${c}/rows.lfg ${c}/padded.lf2 ${c}/plain.pak -o out/loose-gallery)
 
 string(REPEAT "0123456789" 8 component)
 set(long out/long-${component}/${component}/${component})
@@ -353,7 +356,7 @@ vantor(convert ${c}/rows.lfg --jobs=many)
 vantor(extract ${c}/scrambled.pak --png-level 10)
 vantor(convert ${c}/rows.lfg --format gif)
 vantor(extract ${c}/scrambled.pak --png --bmp)
-foreach(command plugins info list extract convert encode pack replace)
+foreach(command plugins info list extract convert encode pack replace gallery)
   vantor(${command} --help)
 endforeach()
 
