@@ -89,6 +89,17 @@ int main(int argc, char** argv) {
     extract.jobs = defaultJobs();
     addJobs(extractCommand, extract.jobs, "Pictures decoded and written at once");
 
+#if !defined(_WIN32)
+    MountOptions mount;
+    CLI::App* mountCommand =
+        app.add_subcommand("mount", "Show an archive as a read-only folder, until unmounted");
+    mountCommand->add_option("ARCHIVE", mount.archive, "The archive")->required();
+    mountCommand->add_option("DIR", mount.folder, "An empty folder to mount it on")->required();
+    mountCommand->add_flag("--png", mount.png,
+                           "Also show each picture as an indexed PNG, made on first read");
+    addPngLevel(mountCommand, mount.pngLevel);
+#endif
+
     ConvertOptions convert;
     CLI::App* convertCommand = app.add_subcommand("convert", "Convert pictures to PNG or BMP");
     convertCommand
@@ -226,6 +237,20 @@ int main(int argc, char** argv) {
         "picture whose pixels come out unchanged keeps its stored bytes. An LFG or LF2 file, "
         "and any file for another member, is taken as it is.");
 
+    GalleryOptions gallery;
+    CLI::App* galleryCommand = app.add_subcommand(
+        "gallery", "Write a web page showing every picture of archives or picture files");
+    galleryCommand->add_option("FILE", gallery.inputs, "Archives or LFG and LF2 pictures")
+        ->required();
+    galleryCommand
+        ->add_option("-o,--output", gallery.outputDir,
+                     "Folder for index.html, the pictures as PNG and the other members")
+        ->required();
+    galleryCommand->add_flag("-f,--force", gallery.force, "Replace existing files");
+    addQuiet(galleryCommand);
+    gallery.jobs = defaultJobs();
+    addJobs(galleryCommand, gallery.jobs, "Pictures decoded and written at once");
+
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         app.parse(argc, argv);
@@ -251,6 +276,7 @@ int main(int argc, char** argv) {
         encode.image = expandToOneFile(encode.image);
         pack.files = expandFileArguments(pack.files);
         replace.replacements = expandReplacementFiles(replace.replacements);
+        gallery.inputs = expandFileArguments(gallery.inputs);
 #endif
         if (encodeCommand->parsed() && encode.like.empty()) return runEncode(nullptr, encode);
         if (packCommand->parsed()) return runPack(pack);
@@ -260,8 +286,12 @@ int main(int argc, char** argv) {
         if (listCommand->parsed()) return runList(session, list);
         if (extractCommand->parsed()) return runExtract(session, extract);
         if (convertCommand->parsed()) return runConvert(session, convert);
+#if !defined(_WIN32)
+        if (mountCommand->parsed()) return runMount(session, mount);
+#endif
         if (encodeCommand->parsed()) return runEncode(&session, encode);
         if (replaceCommand->parsed()) return runReplace(session, replace);
+        if (galleryCommand->parsed()) return runGallery(session, gallery);
     } catch (const Interruption&) {
         endInterrupted();
     } catch (const std::exception& failure) {

@@ -4,6 +4,7 @@
 
 #include "host/json_text.h"
 #include "host/shift_jis_text.h"
+#include "pak/safe_member_name.h"
 
 namespace vantor::host {
 
@@ -72,6 +73,14 @@ std::string jsonMemberNameFields(const std::string& name) {
     std::string fields = "\"name\": " + text;
     if (hasHighBytes(name)) fields += ", \"bytes\": \"" + hexOf(name) + "\"";
     return fields;
+}
+
+const char* whyNoFileUnderName(const std::string& name) {
+    if (!pak::isSafeMemberName(name.c_str(), name.size())) return "unsafe member name";
+    if (pak::isReservedDeviceName(name.c_str(), name.size())) {
+        return "reserved device name on Windows";
+    }
+    return nullptr;
 }
 
 }  // namespace vantor::host

@@ -1,6 +1,6 @@
 // Archive member names come from untrusted files: before one is printed its
-// bytes must be harmless to a terminal. (Before one becomes a file name, it
-// must pass the archive plug-in's own rule, pak/safe_member_name.h.)
+// bytes must be harmless to a terminal, and before one becomes a file name it
+// must pass the archive plug-in's own rule (pak/safe_member_name.h).
 // Names are Shift-JIS bytes: what decodes is shown decoded.
 #pragma once
 
@@ -32,5 +32,11 @@ std::string paddedTableMemberName(const std::string& name, size_t columns);
 // \u00XX; and, for a name with bytes of 0x80 or above, whose "name" then
 // need not be its bytes, "bytes": its bytes as lower-case hex digits.
 std::string jsonMemberNameFields(const std::string& name);
+
+// Why no file may be written under the member's name, as the archive plug-in
+// refuses it ("unsafe member name", "reserved device name on Windows"), or
+// null when one may. A picture's PNG keeps the member's stem, so the same
+// rule covers it (CON.LFG would become CON.png).
+const char* whyNoFileUnderName(const std::string& name);
 
 }  // namespace vantor::host

@@ -102,6 +102,26 @@ struct ReplaceOptions {
 };
 int runReplace(const Session& session, const ReplaceOptions& options);
 
+// The archive as a read-only folder, until unmounted (Linux only). With
+// png, each picture member also appears as the PNG `extract --png` writes.
+struct MountOptions {
+    std::string archive;
+    std::string folder;  // an empty folder
+    bool png = false;
+    int pngLevel = 6;
+};
+int runMount(const Session& session, const MountOptions& options);
+
+// A page of every member of the archives and every picture given, with the
+// pictures as PNG beside it and the other members as stored.
+struct GalleryOptions {
+    std::vector<std::string> inputs;  // archives and pictures, in the page's order
+    std::string outputDir;
+    bool force = false;
+    unsigned jobs = 1;  // pictures decoded and written at once
+};
+int runGallery(const Session& session, const GalleryOptions& options);
+
 // Reports one failure as "vantor: FILE: problem" on stderr.
 void reportFailure(const std::exception& failure);
 

@@ -18,7 +18,6 @@
 #include "host/progress.h"
 #include "host/recognition.h"
 #include "host/standard_streams.h"
-#include "pak/safe_member_name.h"
 
 namespace vantor::host {
 
@@ -29,19 +28,6 @@ std::vector<uint8_t> pngOf(const Plugin& filter, const Picture& picture,
                            std::span<const uint8_t> stored, const ExtractOptions& options) {
     return encodePng(picture, options.pngLevel,
                      originOf(picture, filter.formatName(), pictureScanOrder(filter, stored)));
-}
-
-// Why a member is not extracted under its name, as the archive plug-in would
-// refuse it, or nothing. A picture's output name keeps the member's stem, so
-// the same rule covers it (CON.LFG would become CON.png).
-const char* refusalOf(const ArchiveMember& member) {
-    if (!pak::isSafeMemberName(member.name.c_str(), member.name.size())) {
-        return "unsafe member name, not extracted";
-    }
-    if (pak::isReservedDeviceName(member.name.c_str(), member.name.size())) {
-        return "reserved device name on Windows, not extracted";
-    }
-    return nullptr;
 }
 
 class Extraction {
@@ -58,7 +44,7 @@ public:
           progress_(progress),
           folder_(options.outputDir) {
         for (const ArchiveMember& member : members) {
-            if (refusalOf(member)) continue;
+            if (whyNoFileUnderName(member.name)) continue;
             storedNames_.emplace(&member, names_.claim(folder_, {member.name}, owner(member)));
         }
     }
@@ -69,8 +55,8 @@ public:
     // order too.
     OrderedTasks::Task prepare(const ArchiveMember& member) {
         try {
-            if (const char* refusal = refusalOf(member)) {
-                throw Failure(archive_.describe(member), refusal);
+            if (const char* refusal = whyNoFileUnderName(member.name)) {
+                throw Failure(archive_.describe(member), std::string(refusal) + ", not extracted");
             }
             const OutputName& stored = storedNames_.at(&member);
             std::vector<uint8_t> bytes = archive_.extractToMemory(member);

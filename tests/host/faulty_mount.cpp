@@ -22,11 +22,8 @@ bool onPath(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Whether the child has ended; reaps it if so.
-bool ended(pid_t child) {
-    int status = 0;
-    return ::waitpid(child, &status, WNOHANG) == child;
-}
+// Whether the child has ended; reaps it if so, keeping its status.
+bool ended(pid_t child, int& status) { return ::waitpid(child, &status, WNOHANG) == child; }
 
 std::string lastLine(const fs::path& file) {
     std::ifstream in(file);
@@ -37,33 +34,21 @@ std::string lastLine(const fs::path& file) {
     return last;
 }
 
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
 }  // namespace
 
-FaultyMount::FaultyMount()
-    : backing_(dir_.path() / "backing"),
-      mountPoint_(dir_.path() / "mount"),
-      control_(dir_.path() / "faults"),
-      log_(dir_.path() / "faulty_fs.log") {
-    fs::create_directory(backing_);
-    fs::create_directory(mountPoint_);
-    setFaults("");
-    mount();
+std::string fuseUnavailable() {
+    if (::access("/dev/fuse", R_OK | W_OK) != 0) return "no usable /dev/fuse here";
+    if (!onPath("fusermount3")) return "fusermount3 is not installed";
+    return "";
 }
 
-void FaultyMount::mount() {
-    const std::string program = VANTOR_FAULTY_FS_PROGRAM;
-    if (program.empty()) {
-        skipReason_ = "the faulty file system was not built (libfuse3 not found)";
-        return;
-    }
-    if (::access("/dev/fuse", R_OK | W_OK) != 0) {
-        skipReason_ = "no usable /dev/fuse here";
-        return;
-    }
-    if (!onPath("fusermount3")) {
-        skipReason_ = "fusermount3 is not installed";
-        return;
-    }
+FuseProcess::FuseProcess(const std::vector<std::string>& argv, const fs::path& mountPoint,
+                         const fs::path& log)
+    : mountPoint_(mountPoint), log_(log) {
+    skipReason_ = fuseUnavailable();
+    if (!skipReason_.empty()) return;
     const pid_t parent = ::getpid();
     child_ = ::fork();
     if (child_ == 0) {
@@ -73,47 +58,81 @@ void FaultyMount::mount() {
         if (::getppid() != parent) ::_exit(1);
         if (!std::freopen(log_.c_str(), "w", stdout) || !std::freopen(log_.c_str(), "w", stderr))
             ::_exit(126);
-        ::execl(program.c_str(), program.c_str(), backing_.c_str(), control_.c_str(),
-                mountPoint_.c_str(), "-f", static_cast<char*>(nullptr));
+        ::unsetenv("VANTOR_PLUGIN_DIR");
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
         ::_exit(127);
     }
+    int status = 0;
     for (int tries = 0; tries < 1000; ++tries) {
         if (isMountPoint()) return;
-        if (ended(child_)) {
+        if (ended(child_, status)) {
             child_ = -1;
-            skipReason_ = "mounting the faulty file system failed: " + lastLine(log_);
+            skipReason_ = "mounting failed: " + lastLine(log_);
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    skipReason_ = "the faulty file system did not come up within 10 seconds";
+    skipReason_ = "the file system did not come up within 10 seconds";
 }
 
-bool FaultyMount::isMountPoint() const {
+bool FuseProcess::isMountPoint() const {
     struct stat inside {
     }, above{};
-    return ::stat(mountPoint_.c_str(), &inside) == 0 && ::stat(dir_.path().c_str(), &above) == 0 &&
-           inside.st_dev != above.st_dev;
+    return ::stat(mountPoint_.c_str(), &inside) == 0 &&
+           ::stat(mountPoint_.parent_path().c_str(), &above) == 0 && inside.st_dev != above.st_dev;
 }
 
-FaultyMount::~FaultyMount() {
-    if (child_ <= 0) return;
-    const std::string point = "'" + mountPoint_.string() + "'";
-    const bool unmounted =
-        std::system(("fusermount3 -u " + point + " >/dev/null 2>&1").c_str()) == 0;
+int FuseProcess::waitForEnd() {
+    int status = 0;
     bool reaped = false;
-    for (int tries = 0; tries < 500 && !(reaped = ended(child_)); ++tries) {
+    for (int tries = 0; tries < 500 && !(reaped = ended(child_, status)); ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (!unmounted || isMountPoint()) {
+    if (isMountPoint()) {
         // A file still open keeps a plain unmount from working: detach it.
-        std::system(("fusermount3 -uz " + point + " >/dev/null 2>&1").c_str());
+        std::system(("fusermount3 -uz " + quoted(mountPoint_) + " >/dev/null 2>&1").c_str());
     }
     if (!reaped) {
         ::kill(child_, SIGKILL);
-        int status = 0;
         ::waitpid(child_, &status, 0);
     }
+    child_ = -1;
+    return reaped && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int FuseProcess::unmount() {
+    if (child_ <= 0) return -1;
+    std::system(("fusermount3 -u " + quoted(mountPoint_) + " >/dev/null 2>&1").c_str());
+    return waitForEnd();
+}
+
+int FuseProcess::stopWith(int signal) {
+    if (child_ <= 0) return -1;
+    ::kill(child_, signal);
+    return waitForEnd();
+}
+
+FuseProcess::~FuseProcess() { unmount(); }
+
+FaultyMount::FaultyMount()
+    : backing_(dir_.path() / "backing"),
+      mountPoint_(dir_.path() / "mount"),
+      control_(dir_.path() / "faults") {
+    fs::create_directory(backing_);
+    fs::create_directory(mountPoint_);
+    setFaults("");
+    const std::string program = VANTOR_FAULTY_FS_PROGRAM;
+    if (program.empty()) {
+        skipReason_ = "the faulty file system was not built (libfuse3 not found)";
+        return;
+    }
+    process_.emplace(std::vector<std::string>{program, backing_.string(), control_.string(),
+                                              mountPoint_.string(), "-f"},
+                     mountPoint_, dir_.path() / "faulty_fs.log");
+    skipReason_ = process_->skipReason();
 }
 
 void FaultyMount::setFaults(const std::string& words) const {

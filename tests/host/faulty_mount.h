@@ -1,22 +1,58 @@
-// Test support: the tests' own faulty file system (tests/support/faulty_fs.c)
-// mounted over a private folder, in the foreground of a child process, for
-// one suite of tests. Where it cannot be mounted, skipReason() says why.
+// Test support: FUSE file systems in the foreground of a child process. The
+// tests' own faulty file system (tests/support/faulty_fs.c) mounted over a
+// private folder for one suite of tests, and any other program that serves
+// one (vantor mount). Where FUSE cannot be had, skipReason() says why.
 #pragma once
 
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 
 namespace vantor::test {
 
+// Why no FUSE file system can be mounted here, or empty.
+std::string fuseUnavailable();
+
+// A program that mounts a FUSE file system on `mountPoint` and serves it in
+// the foreground until unmounted, its output in `log`.
+class FuseProcess {
+public:
+    // Waits up to 10 seconds for the mount to appear.
+    FuseProcess(const std::vector<std::string>& argv, const std::filesystem::path& mountPoint,
+                const std::filesystem::path& log);
+    // Unmounts, by force if it must.
+    ~FuseProcess();
+    FuseProcess(const FuseProcess&) = delete;
+    FuseProcess& operator=(const FuseProcess&) = delete;
+
+    bool mounted() const { return skipReason_.empty(); }
+    const std::string& skipReason() const { return skipReason_; }
+    bool isMountPoint() const;
+
+    // fusermount3 -u, then waits for the program to end: its exit status, or
+    // -1 when it had to be killed.
+    int unmount();
+    // Sends the program a signal and waits for it to end: its exit status,
+    // or -1 when it had to be killed.
+    int stopWith(int signal);
+
+private:
+    int waitForEnd();
+
+    std::filesystem::path mountPoint_;
+    std::filesystem::path log_;
+    pid_t child_ = -1;
+    std::string skipReason_;
+};
+
 class FaultyMount {
 public:
     FaultyMount();
-    // Unmounts, by force if it must.
-    ~FaultyMount();
     FaultyMount(const FaultyMount&) = delete;
     FaultyMount& operator=(const FaultyMount&) = delete;
 
@@ -35,15 +71,11 @@ public:
     void clear() const;
 
 private:
-    void mount();
-    bool isMountPoint() const;
-
     TempDir dir_;
     std::filesystem::path backing_;
     std::filesystem::path mountPoint_;
     std::filesystem::path control_;
-    std::filesystem::path log_;
-    pid_t child_ = -1;
+    std::optional<FuseProcess> process_;
     std::string skipReason_;
 };
 

@@ -319,6 +319,9 @@ vantor(encode out/sample-png/TOWN.png --like ${s}/members/TOWN.LFG -o out/sample
 vantor(replace ${s}/sample.pak CASTLE.LF2=out/sample-png/CASTLE.png TOWN.LFG=out/sample-png/TOWN.png
        -o out/sample-replaced.pak)
 vantor(list --json out/sample-replaced.pak)
+vantor(gallery ${s}/sample.pak -o out/sample-gallery -q)
+vantor(gallery ${c}/game.pak -o out/game-gallery -j 1)
+vantor(gallery ${c}/rows.lfg ${c}/padded.lf2 ${c}/plain.pak -o out/loose-gallery)
 
 string(REPEAT "0123456789" 8 component)
 set(long out/long-${component}/${component}/${component})
@@ -353,7 +356,7 @@ vantor(convert ${c}/rows.lfg --jobs=many)
 vantor(extract ${c}/scrambled.pak --png-level 10)
 vantor(convert ${c}/rows.lfg --format gif)
 vantor(extract ${c}/scrambled.pak --png --bmp)
-foreach(command plugins info list extract convert encode pack replace)
+foreach(command plugins info list extract convert encode pack replace gallery)
   vantor(${command} --help)
 endforeach()
 
@@ -422,9 +425,11 @@ endif()
 # Text as both builds would print it on one system: Windows line ends and
 # backslashes made POSIX ones, and where each program and plug-in lies (the
 # help's usage line names the program as started; the plug-ins are shared
-# objects natively, DLLs beside vantor.exe on Windows) left out.
+# objects natively, DLLs beside vantor.exe on Windows) left out, and so is
+# the help's line for mount, which only the Linux build has.
 function(comparable variable)
   set(text "${${variable}}")
+  string(REGEX REPLACE "\n +mount +[^\n]*" "" text "${text}")
   string(REPLACE "\r\n" "\n" text "${text}")
   string(REPLACE "\\" "/" text "${text}")
   string(REGEX REPLACE "Usage: [^ \n]*vantor(\\.exe)? " "Usage: vantor " text "${text}")
