@@ -1,6 +1,6 @@
-// vantor_bench: decoding, encoding and packing on pictures drawn by our own
-// generator. bench/summarise.py turns its JSON output into the ratios
-// docs/performance.md reports.
+// vantor_bench: decoding, encoding, packing and the vantor commands end to
+// end, on pictures drawn by our own generator. bench/summarise.py turns its JSON output into the
+// ratios docs/performance.md reports.
 #include <benchmark/benchmark.h>
 
 #include "bench/registry.h"
@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     vantor::bench::registerDecodingBenchmarks();
     vantor::bench::registerEncodingBenchmarks();
     vantor::bench::registerPackingBenchmarks();
+    vantor::bench::registerHostBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -6,5 +6,6 @@ namespace vantor::bench {
 void registerDecodingBenchmarks();
 void registerEncodingBenchmarks();
 void registerPackingBenchmarks();
+void registerHostBenchmarks();
 
 }  // namespace vantor::bench

@@ -19,10 +19,10 @@ def rates(results):
     """Each benchmark's fastest repetition."""
     found = {}
     for b in results["benchmarks"]:
-        if b.get("run_type") == "aggregate" or "bytes_per_second" not in b:
+        if b.get("run_type") == "aggregate" or "error_occurred" in b:
             continue
         name = b.get("run_name", b["name"])
-        if name not in found or b["bytes_per_second"] > found[name]["bytes_per_second"]:
+        if name not in found or b["real_time"] < found[name]["real_time"]:
             found[name] = b
     return found
 
@@ -68,6 +68,15 @@ def main(path):
         if name in bench:
             print("pack, %s layout: %.2f GB/s of member bytes" % (
                 layout, bench[name]["bytes_per_second"] / 1e9))
+    print()
+
+    commands = sorted({n.split("/")[1] for n in bench if n.startswith("host/")})
+    if commands:
+        print("| command | -j 1 | -j 2 | speedup |")
+        print("|---|---|---|---|")
+    for command in commands:
+        one, two = (bench["host/%s/j%d" % (command, j)]["items_per_second"] for j in (1, 2))
+        print("| %s | %.0f pictures/s | %.0f pictures/s | %.2f× |" % (command, one, two, two / one))
 
 
 if __name__ == "__main__":
