@@ -3,6 +3,7 @@
 
 namespace vantor::bench {
 
+void registerArchiveBenchmarks();
 void registerDecodingBenchmarks();
 void registerEncodingBenchmarks();
 void registerPackingBenchmarks();
