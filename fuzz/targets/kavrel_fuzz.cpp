@@ -302,17 +302,22 @@ void lookUpAfterRewrite(const KavrelExports& kavrel, const Archive& archive,
 
     FileInfoRecord found;
     std::memset(&found, 0xAA, sizeof found);
-    FUZZ_REQUIRE(kavrel.getFileInfo(path.c_str(), 0, records.front().fileName, 0, &found) ==
-                 VANTOR_OK);
+    const int result = kavrel.getFileInfo(path.c_str(), 0, records.front().fileName, 0, &found);
+    // The changed byte may lie in the head, where a short file's directory
+    // starts: the lookup then fails exactly when the listing does.
     Archive rewritten{changed.data(), changed.size(), archive.plain, {}};
     const std::optional<uint32_t> count = announcedCount(rewritten);
-    FileInfoRecord expected{};
-    if (const auto relisted = list(kavrel, rewritten, count, path)) {
-        const auto first = std::find_if(relisted->begin(), relisted->end(), [&](const auto& r) {
-            return std::strcmp(r.fileName, records.front().fileName) == 0;
-        });
-        if (first != relisted->end()) expected = *first;
+    const auto relisted = list(kavrel, rewritten, count, path);
+    FUZZ_REQUIRE(result == (relisted ? VANTOR_OK : VANTOR_FAILED));
+    if (!relisted) {
+        FUZZ_REQUIRE(static_cast<uint8_t>(found.method[0]) == 0xAA);
+        return;
     }
+    FileInfoRecord expected{};
+    const auto first = std::find_if(relisted->begin(), relisted->end(), [&](const auto& r) {
+        return std::strcmp(r.fileName, records.front().fileName) == 0;
+    });
+    if (first != relisted->end()) expected = *first;
     FUZZ_REQUIRE(std::memcmp(&found, &expected, sizeof found) == 0);
     // The listing read the same directory again, leaving the key as the lookup did.
     const bool extractable =
