@@ -137,6 +137,13 @@ TEST_F(KavrelDirectoryReuse, LookupAfterAChangeSeesTheArchiveAsItIsNow) {
              put("archive.pak", archiveA, t0);
          },
          nullptr},
+        {"replaced by the same members in the plain layout, recognised",
+         [&](const std::string&) {
+             const std::vector<uint8_t> plain = authoring::writePlainPak(membersSeeded(1));
+             put("archive.pak", plain, t0);
+             ASSERT_EQ(host.recognise(plain), VANTOR_SUPPORTED);
+         },
+         nullptr},
         {"the file removed and a lookup refused, then put back as it was",
          [&](const std::string& path) {
              fs::remove(path);
