@@ -1,8 +1,9 @@
-// Each benchmark file registers its benchmarks over the benchmark pictures.
+// Each benchmark file registers its benchmarks.
 #pragma once
 
 namespace vantor::bench {
 
+void registerArchiveBenchmarks();
 void registerDecodingBenchmarks();
 void registerEncodingBenchmarks();
 void registerPackingBenchmarks();

@@ -12,6 +12,20 @@ namespace vantor {
 // _llseek takes a signed 32-bit offset: no byte beyond this one can be reached.
 constexpr uint32_t kMaxFileOffset = limits::kMaxFileOffset;
 
+// What the system tells of a file without opening it: its size and the time
+// of its last write, as finely as the system keeps it (FILETIME's 100 ns).
+// Two files, or one file before and after a rewrite, with equal stamps may
+// still differ: a rewrite of the same size within one tick of the file
+// system's clock leaves the stamp as it was.
+struct FileStamp {
+    uint64_t size;
+    uint64_t writeTime;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// False when the path names nothing the system can report on, or a folder.
+bool stampFile(const char* path, FileStamp& stamp);
+
 class InputFile {
 public:
     // A null path opens nothing.

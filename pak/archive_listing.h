@@ -15,13 +15,16 @@ namespace vantor::pak {
 // order, then an all-zero record that ends the list. Archives are read from
 // the start of a file only: len must be 0, and memory input is refused since
 // the data's length, which locates a scrambled directory, is not given. For a
-// scrambled archive this renews state.key.
+// scrambled archive this renews state.key. Reads the directory afresh and
+// forgets the one the lookups kept (pak/directory_cache.h).
 Status buildListing(ArchiveState& state, const char* buf, intptr_t len, InputKind kind,
                     MovableBlock& listing);
 
 // Copies the record of the first member named exactly `name` (or an all-zero
 // record when none is) to record and to state.lastRecord, for GetFile. Reads
-// the directory as buildListing does, but builds only that one record.
+// the directory as buildListing does, renewing state.key alike, unless the
+// lookup before read it from the same archive: the directory is then taken
+// from state.directory.
 // Names of kPathBytes characters or more are tooLarge. On failure neither
 // record is touched: GetFileInfo clears state.lastRecord before it calls.
 Status lookUpMember(ArchiveState& state, const char* buf, intptr_t len, const char* name,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pak/archive_key.h"
+#include "pak/directory_cache.h"
 #include "vantor/plugin_api.h"
 
 namespace vantor::pak {
@@ -13,6 +14,7 @@ struct ArchiveState {
     bool plain;                 // the layout the last recognition call found
     ArchiveKey key;             // of the last scrambled archive listed
     FileInfoRecord lastRecord;  // of the last lookup; all zero when it missed or failed
+    DirectoryCache directory;   // read by the last lookup (directory_cache.h)
 };
 
 }  // namespace vantor::pak

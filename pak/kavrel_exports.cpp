@@ -55,12 +55,14 @@ int VANTOR_API GetPluginInfo(int infoNo, char* buf, int bufLen) {
 }
 
 // Reads from wherever the host left the handle, and records the layout found
-// (or none) for the calls that follow.
+// (or none) for the calls that follow. A recognition starts a host on an
+// archive afresh: the directory the lookups kept is forgotten.
 int VANTOR_API IsSupported(const char* /*fileName*/, uintptr_t dw) {
     uint8_t buffer[kHeadBytes];
     const Head head = obtainHead(dw, HeadStart::currentPosition, buffer);
     const PakLayout layout = recognisePakHead(head);
     archiveState.plain = layout == PakLayout::plain;
+    forgetDirectory(archiveState.directory);
     return layout == PakLayout::none ? VANTOR_NOT_SUPPORTED : VANTOR_SUPPORTED;
 }
 

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +32,18 @@ int allocationsBeforeFailure = -1;
 bool armedFailureHappened = false;
 long liveBlockCount = 0;
 int lastStatus = 0;
+
+// Seconds from 1601-01-01, where FILETIME counts from, to 1970-01-01.
+constexpr int64_t kFileTimeEpochSeconds = 11644473600;
+
+// FILETIME keeps 100-nanosecond ticks, so the last two digits of a POSIX
+// time's nanoseconds are lost; times before 1601 read as 1601.
+FILETIME fileTimeOf(const struct timespec& time) {
+    const int64_t seconds = static_cast<int64_t>(time.tv_sec) + kFileTimeEpochSeconds;
+    const uint64_t ticks =
+        seconds < 0 ? 0 : static_cast<uint64_t>(seconds) * 10000000u + time.tv_nsec / 100;
+    return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
 
 bool armedFailureStrikes() {
     if (allocationsBeforeFailure < 0) return false;
@@ -139,6 +152,23 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
 HFILE _lclose(HFILE file) { return close(file) == 0 ? 0 : HFILE_ERROR; }
 
 BOOL DeleteFileA(const char* path) { return unlink(path) == 0; }
+
+BOOL GetFileAttributesExA(const char* path, GET_FILEEX_INFO_LEVELS level, void* info) {
+    struct stat status;
+    if (level != GetFileExInfoStandard || info == nullptr || stat(path, &status) != 0) return 0;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    data.dwFileAttributes =
+        S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    // POSIX keeps no creation time; the last status change stands in for it.
+    data.ftCreationTime = fileTimeOf(status.st_ctim);
+    data.ftLastAccessTime = fileTimeOf(status.st_atim);
+    data.ftLastWriteTime = fileTimeOf(status.st_mtim);
+    const auto size = static_cast<uint64_t>(status.st_size);
+    data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    data.nFileSizeLow = static_cast<DWORD>(size);
+    memcpy(info, &data, sizeof data);
+    return 1;
+}
 
 int lstrcmpA(const char* a, const char* b) { return strcmp(a, b); }
 

@@ -2,7 +2,10 @@
 // archive file: recognise, list, look up members, extract each to memory and
 // into a folder. Each answer is checked against what the archive's head
 // and directory announce, read by the target from the layout's description.
+// Then the archive is rewritten under the same path without a recognition,
+// as a host could find it between two lookups, and looked up again.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,10 +33,9 @@ using vantor::pak::kScrambledMagic;
 // Larger members are only checked to be refused or not: filling and writing
 // many kilobytes of zeros teaches the fuzzer nothing and slows every run.
 constexpr uint32_t kLargestExtracted = 64u << 10;
-// Every call costs a dozen file operations and each lookup reads the whole
-// directory again, so the members driven through the host order are the
-// first ones and the last one (behind the entries plain recognition
-// examines); the fuzzer moves any entry into those places.
+// Every member costs a dozen file operations, so the members driven through
+// the host order are the first ones and the last one (behind the entries
+// plain recognition examines); the fuzzer moves any entry into those places.
 constexpr size_t kFirstMembersDriven = 4;
 
 struct KavrelExports {
@@ -281,6 +283,50 @@ void checkUndefinedKindRefused(const KavrelExports& kavrel, const std::string& p
     kavrel.plugin.release(handle);
 }
 
+// The first entry's first name byte changed, the file rewritten in place of
+// the archive with a last-write time a second later (set, so that the clock's
+// tick cannot hide the rewrite): a lookup of the first member's old name must
+// answer from the new directory, as the listing of the new file shows it,
+// and extract with the new file's bytes.
+void lookUpAfterRewrite(const KavrelExports& kavrel, const Archive& archive,
+                        const ScratchFolder& scratch, const std::string& folder,
+                        const std::vector<FileInfoRecord>& records) {
+    if (records.empty()) return;
+    struct stat before {};
+    FUZZ_REQUIRE(stat((scratch.path() + "/archive.pak").c_str(), &before) == 0);
+    std::vector<uint8_t> changed(archive.data, archive.data + archive.size);
+    changed[archive.plain ? 4 : archive.size - 24 * records.size()] ^= 0x01;
+    const std::string path = scratch.write("archive.pak", changed.data(), changed.size());
+    const timespec times[2] = {before.st_atim, {before.st_mtim.tv_sec + 1, before.st_mtim.tv_nsec}};
+    FUZZ_REQUIRE(utimensat(AT_FDCWD, path.c_str(), times, 0) == 0);
+
+    FileInfoRecord found;
+    std::memset(&found, 0xAA, sizeof found);
+    const int result = kavrel.getFileInfo(path.c_str(), 0, records.front().fileName, 0, &found);
+    // The changed byte may lie in the head, where a short file's directory
+    // starts: the lookup then fails exactly when the listing does.
+    Archive rewritten{changed.data(), changed.size(), archive.plain, {}};
+    const std::optional<uint32_t> count = announcedCount(rewritten);
+    const auto relisted = list(kavrel, rewritten, count, path);
+    FUZZ_REQUIRE(result == (relisted ? VANTOR_OK : VANTOR_FAILED));
+    if (!relisted) {
+        FUZZ_REQUIRE(static_cast<uint8_t>(found.method[0]) == 0xAA);
+        return;
+    }
+    FileInfoRecord expected{};
+    const auto first = std::find_if(relisted->begin(), relisted->end(), [&](const auto& r) {
+        return std::strcmp(r.fileName, records.front().fileName) == 0;
+    });
+    if (first != relisted->end()) expected = *first;
+    FUZZ_REQUIRE(std::memcmp(&found, &expected, sizeof found) == 0);
+    // The listing read the same directory again, leaving the key as the lookup did.
+    const bool extractable =
+        found.position <= 0x7FFFFFFF && found.size <= vantor::pak::kMaxMemberBytes;
+    if (extractable && found.size > kLargestExtracted) return;
+    extractToMemory(kavrel, rewritten, path, found, extractable);
+    extractToFolder(kavrel, rewritten, path, folder, found, extractable);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -308,6 +354,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const auto records = list(kavrel, archive, count, path)) {
         lookUpAndExtract(kavrel, archive, path, folder, *records);
         if (!records->empty()) checkUndefinedKindRefused(kavrel, path, records->front(), size);
+        lookUpAfterRewrite(kavrel, archive, scratch, folder, *records);
     }
     FUZZ_REQUIRE(ScratchFolder::entries(scratch.path()).size() == 2);  // the archive and the folder
     FUZZ_REQUIRE(kavrel.plugin.liveBlocks() == liveBefore);
