@@ -27,6 +27,12 @@ def rates(results):
     return found
 
 
+def milliseconds(benchmark):
+    """A benchmark's wall-clock time per iteration."""
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[benchmark["time_unit"]]
+    return benchmark["real_time"] * scale
+
+
 def geomean(values):
     return math.exp(sum(math.log(v) for v in values) / len(values))
 
@@ -68,6 +74,17 @@ def main(path):
         if name in bench:
             print("pack, %s layout: %.2f GB/s of member bytes" % (
                 layout, bench[name]["bytes_per_second"] / 1e9))
+    print()
+
+    extracts = {int(n.split("/")[2]): bench[n] for n in bench if n.startswith("extract/scrambled/")}
+    if extracts:
+        smallest = min(extracts)
+        print("| members | ms | µs per member | ms / ms of %d |" % smallest)
+        print("|---|---|---|---|")
+    for count in sorted(extracts):
+        ms = milliseconds(extracts[count])
+        print("| %d | %.1f | %.2f | %.1f |" % (
+            count, ms, ms * 1e3 / count, ms / milliseconds(extracts[smallest])))
     print()
 
     commands = sorted({n.split("/")[1] for n in bench if n.startswith("host/")})
