@@ -151,9 +151,13 @@ int serve(Mounted& state, const std::string& folder, const std::string& archiveN
     char option[] = "-o";
     char mountOptions[] = "ro,default_permissions";
     char* argv[] = {program, option, mountOptions, nullptr};
-    fuse_args args = FUSE_ARGS_INIT(3, argv);
+    // Parsing the options makes args own a copy of them, freed on the way out.
+    struct OwnedArgs {
+        fuse_args args;
+        ~OwnedArgs() { fuse_opt_free_args(&args); }
+    } owned{FUSE_ARGS_INIT(3, argv)};
     const fuse_operations ops = operations();
-    fuse* session = fuse_new(&args, &ops, sizeof ops, &state);
+    fuse* session = fuse_new(&owned.args, &ops, sizeof ops, &state);
     if (session == nullptr) throw Failure(folder, "FUSE could not be set up");
     if (fuse_mount(session, folder.c_str()) != 0) {
         fuse_destroy(session);
