@@ -68,9 +68,9 @@ TEST(RingWindowPaths, AgreeOnAimedStreamsAndTheirDamagedCopies) {
 }
 
 // Literal maps of every kind the fast path tells apart: none, bits moved
-// within the byte (moved every distance by the reversal), bits moved and
-// flipped, and maps that are no such permutation, one of them only in a byte
-// of several bits.
+// within the byte at most three places (LFG's) or farther (the reversal),
+// and maps that are no such permutation, one of them only in a byte of
+// several bits. Each is tried with an input transform too, which flips bits.
 struct NamedMap {
     const char* name;
     const uint8_t* map;
@@ -97,17 +97,19 @@ const NamedMap* literalMaps() {
 TEST(RingWindowPaths, AgreeOnStreamsOfLiteralRuns) {
     struct Pattern {
         const char* name;
+        size_t produced;  // the fast path checks every token in the first 4096 bytes
         std::function<bool(size_t)> isLiteral;
     };
     const Pattern patterns[] = {
-        {"all literals", [](size_t) { return true; }},
+        {"all literals", 9000, [](size_t) { return true; }},
         // Group g's flag byte is g % 256: runs of every length at every place
-        // within a group, and runs that go on into the next group.
-        {"every flag byte", [](size_t t) { return (t / 8 % 256) >> (7 - t % 8) & 1; }},
-        {"runs of 13 and one reference", [](size_t t) { return t % 14 != 13; }},
-        {"runs of 40 and one reference", [](size_t t) { return t % 41 != 40; }},
+        // within a group, and runs that go on into the next group. All 256
+        // come after the first 4096 bytes.
+        {"every flag byte", 20000, [](size_t t) { return (t / 8 % 256) >> (7 - t % 8) & 1; }},
+        {"runs of 13 and one reference", 9000, [](size_t t) { return t % 14 != 13; }},
+        {"runs of 40 and one reference", 9000, [](size_t t) { return t % 41 != 40; }},
         // Runs of 1, 2, ..., 17 literals, each ended by a reference.
-        {"runs of every length",
+        {"runs of every length", 9000,
          [](size_t t) {
              t %= 17 * 18 / 2 + 17;
              for (size_t run = 1;; t -= run + 1, ++run) {
@@ -121,7 +123,7 @@ TEST(RingWindowPaths, AgreeOnStreamsOfLiteralRuns) {
             for (const Pattern& pattern : patterns) {
                 SCOPED_TRACE(testing::Message() << "map " << map->name << ", xor " << int(inputXor)
                                                 << ", " << pattern.name);
-                const size_t produced = 9000;
+                const size_t produced = pattern.produced;
                 const auto stream =
                     test::tokenStreamWith(pattern.isLiteral, random, produced, inputXor);
                 for (const auto& variant : test::damagedVariants(random, stream)) {
