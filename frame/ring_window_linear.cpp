@@ -211,6 +211,13 @@ public:
             }
             if (in_ == end_) return Status::truncatedStream;
             const unsigned flags = *in_++ ^ inputXor_;
+            // Literals reach back to nothing: eight of them need only their
+            // input and output, also in the first 4096 bytes.
+            if (flags == 0xFF && static_cast<size_t>(end_ - in_) >= kTokensPerGroup &&
+                static_cast<size_t>(outEnd_ - out_) >= kTokensPerGroup) {
+                literalGroups();
+                continue;
+            }
             for (unsigned mask = 0x80; mask != 0; mask >>= 1) {
                 if (flags & mask) {
                     if (in_ == end_) return Status::truncatedStream;
@@ -274,7 +281,8 @@ private:
     // This group of eight literals, and the groups after it that are eight
     // literals too for as long as their input and output are there: such a
     // group needs only its nine bytes in and eight out, and the bytes it
-    // stores are exactly its own.
+    // stores are exactly its own. Its flag byte has been read; its eight
+    // bytes in and out are there.
     void literalGroups() {
         const size_t groupInput = 1 + kTokensPerGroup;
         const size_t inputAfter = static_cast<size_t>(end_ - in_) - kTokensPerGroup;
