@@ -1,6 +1,7 @@
 #include "frame/ring_window_linear.h"
 
 #include "frame/debug_check.h"
+#include "frame/literal_bit_permutation.h"
 
 namespace vantor {
 
@@ -8,6 +9,9 @@ namespace {
 
 // A group's flag byte and eight references.
 constexpr size_t kLongestGroupInput = 1 + 2 * kTokensPerGroup;
+// The input a group decoded without checks may read: its longest input, or a
+// word of literals read from its last token after seven references.
+constexpr size_t kGroupInputReach = 1 + 2 * (kTokensPerGroup - 1) + sizeof(uint64_t);
 // The output room a whole group needs: eight references of the longest kind.
 constexpr size_t kGroupOutputRoom = kTokensPerGroup * size_t{kLongestReference};
 // copyReference stores whole words: up to this many bytes from the output
@@ -19,12 +23,13 @@ constexpr size_t kCopyReach = 2 + 16;
 // What a group decoded without checks rests on. The two 16-byte words of a
 // copy cover the longest reference. A group's last token starts at most seven
 // longest references in, so its copy's whole reach stays within the group's
-// room. Eight literals are one word read after the flag byte and one word
-// stored.
+// room. A run of literals is one word read and one word stored, within the
+// reach of the token it starts at.
 static_assert(kCopyReach >= kLongestReference);
 static_assert((kTokensPerGroup - 1) * size_t{kLongestReference} + kCopyReach <= kGroupOutputRoom);
 static_assert(kTokensPerGroup == sizeof(uint64_t));
-static_assert(1 + sizeof(uint64_t) <= kLongestGroupInput);
+static_assert(sizeof(uint64_t) <= kCopyReach);
+static_assert(kLongestGroupInput <= kGroupInputReach);
 
 uint64_t load64(const uint8_t* p) {
     uint64_t v;
@@ -86,23 +91,117 @@ __attribute__((always_inline)) inline void copyReference(uint8_t* out, size_t di
     }
 }
 
+// The 256 literals a stream byte can stand for: the input transform and the
+// literal map in one table.
+struct LiteralTable {
+    explicit LiteralTable(const StreamHooks& hooks) {
+        for (unsigned b = 0; b < 256; ++b) {
+            const auto literal = static_cast<uint8_t>(b ^ hooks.inputXor);
+            bytes[b] = hooks.literalMap != nullptr ? hooks.literalMap[literal] : literal;
+        }
+    }
+    uint8_t bytes[256];
+};
+
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
+// How a run of literals reaches the output: each kind maps the eight stream
+// bytes from `in` as one word, of which the decoder keeps the first `run`.
+// kWordPerRun: whether that beats the table for every run, or only for a
+// whole group of eight.
+
+// Literals that are their stream bytes with some bits flipped (LF2's
+// complement, or no transform at all).
+struct FlippedLiterals {
+    static constexpr bool kWordPerRun = true;
+    uint64_t word(const uint8_t* in) const { return load64(in) ^ flip; }
+    uint64_t flip;
+};
+
+// Whether no bit moves farther than `farthest` places.
+bool movesAtMost(const LiteralBitPermutation& permutation, unsigned farthest) {
+    for (unsigned o = 0; o < 8; ++o) {
+        const unsigned source = permutation.sourceBit[o];
+        if ((o > source ? o - source : source - o) > farthest) return false;
+    }
+    return true;
+}
+
+// Literals whose bits are moved around within the byte, some then flipped
+// (LFG's interleaved pixels). Bits moved the same distance are one group:
+// the whole word shifted by that distance, masked to those bits in every
+// byte. A bit shifted into a neighbouring byte is masked away, as no group
+// moves a bit out of its byte. The groups are unrolled up to kFarthest
+// places either way, so that every shift is by a constant (a shift by a
+// count held in a register costs several times as much); a distance no bit
+// moves has an empty mask.
+template <unsigned kFarthest>
+struct PermutedLiterals {
+    static constexpr bool kWordPerRun = true;
+
+    explicit PermutedLiterals(const LiteralBitPermutation& permutation)
+        : flip(permutation.flip * kEveryByte) {
+        for (unsigned o = 0; o < 8; ++o) {
+            const unsigned source = permutation.sourceBit[o];
+            const uint64_t bit = (uint64_t{1} << o) * kEveryByte;
+            if (o == source) {
+                kept |= bit;
+            } else if (o > source) {
+                up[o - source - 1] |= bit;
+            } else {
+                down[source - o - 1] |= bit;
+            }
+        }
+    }
+
+    uint64_t word(const uint8_t* in) const {
+        const uint64_t x = load64(in);
+        return ((x & kept) | moved<1>(x)) ^ flip;
+    }
+
+    template <unsigned kDistance>
+    uint64_t moved(uint64_t x) const {
+        const uint64_t here =
+            (x << kDistance & up[kDistance - 1]) | (x >> kDistance & down[kDistance - 1]);
+        if constexpr (kDistance == kFarthest) {
+            return here;
+        } else {
+            return here | moved<kDistance + 1>(x);
+        }
+    }
+
+    uint64_t flip;
+    uint64_t kept = 0;
+    uint64_t up[kFarthest] = {};    // bits moved d places up, by d - 1
+    uint64_t down[kFarthest] = {};  // and down
+};
+
+// Any other map: byte by byte through the table, as one word only for a
+// group of eight.
+struct TabledLiterals {
+    static constexpr bool kWordPerRun = false;
+    uint64_t word(const uint8_t* in) const {
+        uint64_t y = 0;
+        for (unsigned k = 0; k < 8; ++k) y |= uint64_t{table->bytes[in[k]]} << 8 * k;
+        return y;
+    }
+    const LiteralTable* table;
+};
+
+template <class Literals>
 class LinearDecoder {
 public:
-    LinearDecoder(const uint8_t* stream, size_t size, const StreamHooks& hooks, uint8_t* out,
-                  size_t count)
+    LinearDecoder(const uint8_t* stream, size_t size, uint8_t inputXor, const LiteralTable& table,
+                  const Literals& words, uint8_t* out, size_t count)
         : in_(stream),
           end_(stream + size),
           first_(out),
           out_(out),
           outEnd_(out + count),
-          inputXor_(hooks.inputXor),
-          referenceXor_(hooks.inputXor * 0x0101u),
-          literalsOnlyComplemented_(hooks.literalMap == nullptr) {
-        for (unsigned b = 0; b < 256; ++b) {
-            const auto literal = static_cast<uint8_t>(b ^ inputXor_);
-            literals_[b] = hooks.literalMap != nullptr ? hooks.literalMap[literal] : literal;
-        }
-    }
+          inputXor_(inputXor),
+          referenceXor_(inputXor * 0x0101u),
+          table_(table),
+          words_(words) {}
 
     Status run() {
         while (out_ != outEnd_) {
@@ -112,10 +211,17 @@ public:
             }
             if (in_ == end_) return Status::truncatedStream;
             const unsigned flags = *in_++ ^ inputXor_;
+            // Literals reach back to nothing: eight of them need only their
+            // input and output, also in the first 4096 bytes.
+            if (flags == 0xFF && static_cast<size_t>(end_ - in_) >= kTokensPerGroup &&
+                static_cast<size_t>(outEnd_ - out_) >= kTokensPerGroup) {
+                literalGroups();
+                continue;
+            }
             for (unsigned mask = 0x80; mask != 0; mask >>= 1) {
                 if (flags & mask) {
                     if (in_ == end_) return Status::truncatedStream;
-                    *out_++ = literals_[*in_++];
+                    *out_++ = table_.bytes[*in_++];
                 } else {
                     if (end_ - in_ < 2) return Status::truncatedStream;
                     referenceChecked(readReference());
@@ -127,43 +233,74 @@ public:
     }
 
 private:
-    // The whole group's input is there, its output cannot complete the
-    // picture nor store past the end, and every distance stays within the
-    // bytes already produced.
+    // The whole group's input is there, also for a word of literals read from
+    // its last token, its output cannot complete the picture nor store past
+    // the end, and every distance stays within the bytes already produced.
     bool groupNeedsNoChecks() const {
-        return static_cast<size_t>(end_ - in_) >= kLongestGroupInput &&
+        return static_cast<size_t>(end_ - in_) >= kGroupInputReach &&
                static_cast<size_t>(outEnd_ - out_) >= kGroupOutputRoom &&
                static_cast<size_t>(out_ - first_) >= kRingWindowBytes;
     }
 
+    // A run of literals is mapped and stored as one word; the bytes past the
+    // run are overwritten by the tokens that follow.
     void decodeGroupUnchecked() {
         VANTOR_DEBUG_CHECK(groupNeedsNoChecks());
         unsigned flags = *in_++ ^ inputXor_;
         // Eight literals in a row: pictures that hardly compress.
         if (flags == 0xFF) {
-            decodeEightLiterals();
+            literalGroups();
             return;
         }
-        for (unsigned k = 0; k < kTokensPerGroup; ++k, flags <<= 1) {
+        for (unsigned k = 0; k < kTokensPerGroup;) {
             if (flags & 0x80) {
-                *out_++ = literals_[*in_++];
+                if constexpr (Literals::kWordPerRun) {
+                    const unsigned run = literalsAhead(flags);
+                    literalRun(run);
+                    k += run, flags <<= run;
+                } else {
+                    *out_++ = table_.bytes[*in_++];
+                    ++k, flags <<= 1;
+                }
                 continue;
             }
             const unsigned v = readReference();
             const size_t n = lengthOf(v);
             copyReference(out_, distanceOf(v), n);
             out_ += n;
+            ++k, flags <<= 1;
         }
     }
 
-    void decodeEightLiterals() {
-        if (literalsOnlyComplemented_) {
-            store64(out_, load64(in_) ^ inputXor_ * 0x0101010101010101ull);
-        } else {
-            for (unsigned k = 0; k < kTokensPerGroup; ++k) out_[k] = literals_[in_[k]];
+    // The literals in a row from the group's next token (bit 7 of `flags`):
+    // the bits shifted in past the group's last token are clear.
+    static unsigned literalsAhead(unsigned flags) {
+        return static_cast<unsigned>(__builtin_clz(~(flags << 24)));
+    }
+
+    // This group of eight literals, and the groups after it that are eight
+    // literals too for as long as their input and output are there: such a
+    // group needs only its nine bytes in and eight out, and the bytes it
+    // stores are exactly its own. Its flag byte has been read; its eight
+    // bytes in and out are there.
+    void literalGroups() {
+        const size_t groupInput = 1 + kTokensPerGroup;
+        const size_t inputAfter = static_cast<size_t>(end_ - in_) - kTokensPerGroup;
+        const size_t outputAfter = static_cast<size_t>(outEnd_ - out_) - kTokensPerGroup;
+        size_t more = inputAfter / groupInput < outputAfter / kTokensPerGroup
+                          ? inputAfter / groupInput
+                          : outputAfter / kTokensPerGroup;
+        for (;;) {
+            literalRun(kTokensPerGroup);
+            if (more-- == 0 || (*in_ ^ inputXor_) != 0xFF) return;
+            ++in_;
         }
-        in_ += kTokensPerGroup;
-        out_ += kTokensPerGroup;
+    }
+
+    void literalRun(unsigned run) {
+        store64(out_, words_.word(in_));
+        in_ += run;
+        out_ += run;
     }
 
     // Near the start, where a reference may reach the ring's initial zeros,
@@ -207,16 +344,38 @@ private:
     uint8_t* const outEnd_;
     const uint8_t inputXor_;
     const unsigned referenceXor_;
-    const bool
-        literalsOnlyComplemented_;  // no literal map: a literal is its stream byte ^ inputXor
-    uint8_t literals_[256];
+    const LiteralTable& table_;
+    const Literals words_;
 };
+
+template <class Literals>
+Status decodeWith(const uint8_t* stream, size_t size, uint8_t inputXor, const LiteralTable& table,
+                  const Literals& words, uint8_t* out, size_t count) {
+    return LinearDecoder<Literals>(stream, size, inputXor, table, words, out, count).run();
+}
 
 }  // namespace
 
+// The map is read once per picture: the kind of literal mapping it allows is
+// fixed for the whole stream. Bits moved at most three places (pixels
+// interleaved within a byte) take the shorter unrolling.
 Status decodeRingWindowLinear(const uint8_t* stream, size_t size, const StreamHooks& hooks,
                               uint8_t* out, size_t count) {
-    return LinearDecoder(stream, size, hooks, out, count).run();
+    const LiteralTable table(hooks);
+    const LiteralBitPermutation permutation = findLiteralBitPermutation(table.bytes);
+    const uint8_t inputXor = hooks.inputXor;
+    if (!permutation.found) {
+        return decodeWith(stream, size, inputXor, table, TabledLiterals{&table}, out, count);
+    }
+    if (movesAtMost(permutation, 0)) {
+        const FlippedLiterals flipped{permutation.flip * kEveryByte};
+        return decodeWith(stream, size, inputXor, table, flipped, out, count);
+    }
+    if (movesAtMost(permutation, 3)) {
+        return decodeWith(stream, size, inputXor, table, PermutedLiterals<3>(permutation), out,
+                          count);
+    }
+    return decodeWith(stream, size, inputXor, table, PermutedLiterals<7>(permutation), out, count);
 }
 
 }  // namespace vantor

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frame/decoder_path.h"
+#include "frame/literal_bit_permutation.h"
 #include "frame/movable_block.h"
 #include "lfg/lfg_header.h"
 
@@ -30,6 +31,10 @@ constexpr LiteralBitMap makeLiteralBitMap() {
 
 // Made once, when the plug-in is compiled.
 inline constexpr LiteralBitMap kLiteralBitMap = makeLiteralBitMap();
+
+// The map only moves bits within the byte, so the fast decoder maps a run of
+// literals as one word with shifts and masks instead of byte by byte.
+static_assert(findLiteralBitPermutation(kLiteralBitMap.bytes).found);
 
 // Places produced bytes row by row from the top row down. Each row is W / 2
 // bytes; the block's first row is the picture's bottom row.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -137,16 +138,42 @@ void writeRingWindowSeeds(const fs::path& out) {
     const std::vector<uint8_t> zeros(300, 0);
     save(folder, "lfg-window-zeros", ringWindowInput(false, zeros));
     save(folder, "lf2-window-zeros", ringWindowInput(true, zeros));
+    // Noise with a few bytes repeated now and then: runs of literals of
+    // many lengths, each ended by a reference, past the window's first wrap.
+    std::vector<uint8_t> runs = makePicture(noise, 128, 80, 256, 50).indices;
+    for (size_t at = 40; at + 4 < runs.size(); at += 9 + at % 23) {
+        for (size_t k = 0; k < 4; ++k) runs[at + k] = runs[at - 37 + k];
+    }
+    save(folder, "lfg-literal-runs", ringWindowInput(false, runs));
+    save(folder, "lf2-literal-runs", ringWindowInput(true, runs));
+}
+
+// Mode byte 4 more, then the literal bits, then the input the mode took.
+std::vector<uint8_t> leaningTowardsLiterals(std::vector<uint8_t> input, uint8_t literalBits) {
+    input[0] |= 4;
+    input.insert(input.begin() + 1, literalBits);
+    return input;
+}
+
+std::vector<uint8_t> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The fast and the plain decoder compared: the ring-window inputs as they
-// are (mode 0 or 1), and the picture files behind a mode byte (2: LFG, 3: LF2).
+// are (mode 0 or 1), and the picture files behind a mode byte (2: LFG, 3: LF2);
+// some of each leaning towards literals (mode 4 more).
 void writeDecoderPathSeeds(const fs::path& out) {
     const fs::path folder = out / "decoder_paths";
     fs::create_directories(folder);
+    const uint8_t kLiteralBits[] = {0xFF, 0xF7, 0x3C, 0x81};
+    int lean = 0;
     for (const auto& entry : fs::directory_iterator(out / "ring_window")) {
         fs::copy_file(entry.path(), folder / entry.path().filename(),
                       fs::copy_options::overwrite_existing);
+        const uint8_t bits = kLiteralBits[lean++ % std::size(kLiteralBits)];
+        save(folder, "literals-" + entry.path().filename().string(),
+             leaningTowardsLiterals(readFile(entry.path()), bits));
     }
     uint64_t n = 1;
     for (const LfgSeed& seed : kLfgSeeds) {
@@ -154,13 +181,31 @@ void writeDecoderPathSeeds(const fs::path& out) {
         const std::vector<uint8_t> file = lfgFile(seed, n++);
         input.insert(input.end(), file.begin(), file.end());
         save(folder, std::string("picture-") + seed.name, input);
+        save(folder, std::string("literals-picture-") + seed.name,
+             leaningTowardsLiterals(input, 0xFF));
     }
     for (const Lf2Seed& seed : kLf2Seeds) {
         std::vector<uint8_t> input = {3};
         const std::vector<uint8_t> file = lf2File(seed, n++);
         input.insert(input.end(), file.begin(), file.end());
         save(folder, std::string("picture-") + seed.name, input);
+        save(folder, std::string("literals-picture-") + seed.name,
+             leaningTowardsLiterals(input, 0xEE));
     }
+    // Pictures of literals past the window's first wrap, where the fast
+    // decoder stops checking every token: both scan orders, and LF2.
+    const LfgSeed kNoise[] = {{"noise-rows.lfg", noise, 160, 64, rows},
+                              {"noise-columns.lfg", noise, 160, 64, columns}};
+    for (const LfgSeed& seed : kNoise) {
+        std::vector<uint8_t> input = {2};
+        const std::vector<uint8_t> file = lfgFile(seed, n++);
+        input.insert(input.end(), file.begin(), file.end());
+        save(folder, std::string("picture-") + seed.name, input);
+    }
+    std::vector<uint8_t> input = {3};
+    const std::vector<uint8_t> file = lf2File({"noise.lf2", noise, 80, 80, 256, 0, 0}, n++);
+    input.insert(input.end(), file.begin(), file.end());
+    save(folder, "picture-noise.lf2", input);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -12,6 +13,7 @@
 #include "authoring/ring_window_encoder.h"
 #include "frame/ring_window.h"
 #include "frame/ring_window_linear.h"
+#include "lfg/lfg_decoder.h"
 #include "tests/paths/stream_variants.h"
 #include "tests/support/plain_ring_window.h"
 
@@ -59,6 +61,75 @@ TEST(RingWindowPaths, AgreeOnAimedStreamsAndTheirDamagedCopies) {
                 // Pictures smaller than, as large as and larger than the stream.
                 for (size_t count : {produced / 2 + 1, produced, produced + 17}) {
                     expectSamePaths(variant, count, hooks);
+                }
+            }
+        }
+    }
+}
+
+// Literal maps of every kind the fast path tells apart: none, bits moved
+// within the byte at most three places (LFG's) or farther (the reversal),
+// and maps that are no such permutation, one of them only in a byte of
+// several bits. Each is tried with an input transform too, which flips bits.
+struct NamedMap {
+    const char* name;
+    const uint8_t* map;
+};
+
+const NamedMap* literalMaps() {
+    static uint8_t reversedAndFlipped[256], lfgWithOneChange[256];
+    for (unsigned b = 0; b < 256; ++b) {
+        unsigned r = 0;
+        for (unsigned bit = 0; bit < 8; ++bit) r |= (b >> bit & 1) << (7 - bit);
+        reversedAndFlipped[b] = static_cast<uint8_t>(r ^ 0x96);
+        lfgWithOneChange[b] = lfg::kLiteralBitMap.bytes[b];
+    }
+    lfgWithOneChange[0xB7] ^= 0x10;
+    static const NamedMap maps[] = {{"none", nullptr},
+                                    {"lfg", lfg::kLiteralBitMap.bytes},
+                                    {"reversed and flipped", reversedAndFlipped},
+                                    {"plus seven", plusSeven()},
+                                    {"lfg with one byte changed", lfgWithOneChange},
+                                    {nullptr, nullptr}};
+    return maps;
+}
+
+TEST(RingWindowPaths, AgreeOnStreamsOfLiteralRuns) {
+    struct Pattern {
+        const char* name;
+        size_t produced;  // the fast path checks every token in the first 4096 bytes
+        std::function<bool(size_t)> isLiteral;
+    };
+    const Pattern patterns[] = {
+        {"all literals", 9000, [](size_t) { return true; }},
+        // Group g's flag byte is g % 256: runs of every length at every place
+        // within a group, and runs that go on into the next group. All 256
+        // come after the first 4096 bytes.
+        {"every flag byte", 20000, [](size_t t) { return (t / 8 % 256) >> (7 - t % 8) & 1; }},
+        {"runs of 13 and one reference", 9000, [](size_t t) { return t % 14 != 13; }},
+        {"runs of 40 and one reference", 9000, [](size_t t) { return t % 41 != 40; }},
+        // Runs of 1, 2, ..., 17 literals, each ended by a reference.
+        {"runs of every length", 9000,
+         [](size_t t) {
+             t %= 17 * 18 / 2 + 17;
+             for (size_t run = 1;; t -= run + 1, ++run) {
+                 if (t <= run) return t < run;
+             }
+         }},
+    };
+    std::mt19937 random(23);
+    for (const NamedMap* map = literalMaps(); map->name != nullptr; ++map) {
+        for (uint8_t inputXor : {0x00, 0xFF, 0x5A}) {
+            for (const Pattern& pattern : patterns) {
+                SCOPED_TRACE(testing::Message() << "map " << map->name << ", xor " << int(inputXor)
+                                                << ", " << pattern.name);
+                const size_t produced = pattern.produced;
+                const auto stream =
+                    test::tokenStreamWith(pattern.isLiteral, random, produced, inputXor);
+                for (const auto& variant : test::damagedVariants(random, stream)) {
+                    for (size_t count : {produced / 2 + 1, produced, produced + 17}) {
+                        expectSamePaths(variant, count, {inputXor, map->map});
+                    }
                 }
             }
         }

@@ -17,14 +17,15 @@ size_t aimedDistance(std::mt19937& random) {
 
 }  // namespace
 
-std::vector<uint8_t> aimedTokenStream(std::mt19937& random, size_t produced, uint8_t inputXor) {
+std::vector<uint8_t> tokenStreamWith(const std::function<bool(size_t)>& isLiteral,
+                                     std::mt19937& random, size_t produced, uint8_t inputXor) {
     std::vector<uint8_t> stream;
     size_t made = 0;
-    while (made < produced) {
+    for (size_t token = 0; made < produced;) {
         const size_t flagAt = stream.size();
         stream.push_back(0);
-        for (unsigned bit = 0; bit < 8; ++bit) {
-            if (random() % 3 == 0) {
+        for (unsigned bit = 0; bit < 8; ++bit, ++token) {
+            if (isLiteral(token)) {
                 stream[flagAt] |= static_cast<uint8_t>(0x80 >> bit);
                 stream.push_back(static_cast<uint8_t>(random()));
                 made += 1;
@@ -41,6 +42,10 @@ std::vector<uint8_t> aimedTokenStream(std::mt19937& random, size_t produced, uin
     }
     for (auto& b : stream) b ^= inputXor;
     return stream;
+}
+
+std::vector<uint8_t> aimedTokenStream(std::mt19937& random, size_t produced, uint8_t inputXor) {
+    return tokenStreamWith([&](size_t) { return random() % 3 == 0; }, random, produced, inputXor);
 }
 
 std::vector<std::vector<uint8_t>> damagedVariants(std::mt19937& random,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -15,6 +16,12 @@ namespace vantor::test {
 // whose lengths cover 3 to 18. `inputXor` is applied to every byte, as a
 // format's stream stores it.
 std::vector<uint8_t> aimedTokenStream(std::mt19937& random, size_t produced, uint8_t inputXor);
+
+// As aimedTokenStream, with token t (counted from the stream's start, eight
+// to a group) a literal exactly when isLiteral(t): streams made mostly of
+// literals, in runs of chosen lengths and places within the groups.
+std::vector<uint8_t> tokenStreamWith(const std::function<bool(size_t)>& isLiteral,
+                                     std::mt19937& random, size_t produced, uint8_t inputXor);
 
 // The stream itself and damaged copies: cut short at several lengths, with
 // single bytes changed, and with bytes appended.
