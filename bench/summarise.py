@@ -21,7 +21,7 @@ def rates(results):
     for b in results["benchmarks"]:
         if b.get("run_type") == "aggregate" or "error_occurred" in b:
             continue
-        name = b.get("run_name", b["name"])
+        name = b.get("run_name", b["name"]).removesuffix("/real_time")
         if name not in found or b["real_time"] < found[name]["real_time"]:
             found[name] = b
     return found
@@ -37,28 +37,35 @@ def geomean(values):
     return math.exp(sum(math.log(v) for v in values) / len(values))
 
 
-def main(path):
-    with open(path) as f:
-        bench = rates(json.load(f))
-    gbs = lambda name: bench[name]["bytes_per_second"] / 1e9
-    pictures = sorted({n.split("/", 2)[2] for n in bench if n.startswith("decode/fast/")})
+def gbs(bench, name):
+    return bench[name]["bytes_per_second"] / 1e9
 
+
+def decoding(bench):
+    pictures = sorted({n.split("/", 2)[2] for n in bench if n.startswith("decode/fast/")})
+    if not pictures:
+        return
     print("| picture | fast GB/s | plain GB/s | fast/plain | fast/zlib | fast/libdeflate |")
     print("|---|---|---|---|---|---|")
     typical = {"plain": [], "zlib": [], "libdeflate": []}
     for p in pictures:
-        fast = gbs("decode/fast/" + p)
-        ratios = {k: fast / gbs("decode/%s/%s" % (k, p)) for k in typical}
+        fast = gbs(bench, "decode/fast/" + p)
+        ratios = {k: fast / gbs(bench, "decode/%s/%s" % (k, p)) for k in typical}
         if p.endswith("/typical"):
             for k in typical:
                 typical[k].append(ratios[k])
         print("| %s | %.2f | %.2f | %.1f× | %.1f× | %.2f× |" % (
-            p, fast, gbs("decode/plain/" + p), ratios["plain"], ratios["zlib"],
+            p, fast, gbs(bench, "decode/plain/" + p), ratios["plain"], ratios["zlib"],
             ratios["libdeflate"]))
     print("| geometric mean, typical | | | %.1f× | %.1f× | %.2f× |" % tuple(
         geomean(typical[k]) for k in ("plain", "zlib", "libdeflate")))
     print()
 
+
+def encoding(bench):
+    pictures = sorted({n.split("/", 2)[2] for n in bench if n.startswith("encode/optimal/")})
+    if not pictures:
+        return
     print("| picture | optimal MB/s | lazy MB/s | optimal bytes | optimal/lazy size |")
     print("|---|---|---|---|---|")
     for p in pictures:
@@ -69,31 +76,47 @@ def main(path):
             optimal["file_bytes"], optimal["size_vs_lazy"]))
     print()
 
-    for layout in ("scrambled", "plain"):
-        name = "pack/" + layout
-        if name in bench:
-            print("pack, %s layout: %.2f GB/s of member bytes" % (
-                layout, bench[name]["bytes_per_second"] / 1e9))
-    print()
 
+def packing(bench):
+    layouts = [layout for layout in ("scrambled", "plain") if "pack/" + layout in bench]
+    for layout in layouts:
+        print("pack, %s layout: %.2f GB/s of member bytes" % (layout, gbs(bench, "pack/" + layout)))
+    if layouts:
+        print()
+
+
+def extraction(bench):
+    """Every member of an archive through kavrel, against the smallest archive."""
     extracts = {int(n.split("/")[2]): bench[n] for n in bench if n.startswith("extract/scrambled/")}
-    if extracts:
-        smallest = min(extracts)
-        print("| members | ms | µs per member | ms / ms of %d |" % smallest)
-        print("|---|---|---|---|")
+    if not extracts:
+        return
+    smallest = min(extracts)
+    print("| members | ms | µs per member | ms / ms of %d |" % smallest)
+    print("|---|---|---|---|")
     for count in sorted(extracts):
         ms = milliseconds(extracts[count])
         print("| %d | %.1f | %.2f | %.1f |" % (
             count, ms, ms * 1e3 / count, ms / milliseconds(extracts[smallest])))
     print()
 
-    commands = sorted({n.split("/")[1] for n in bench if n.startswith("host/")})
-    if commands:
-        print("| command | -j 1 | -j 2 | speedup |")
-        print("|---|---|---|---|")
-    for command in commands:
+
+def commands(bench):
+    """The vantor commands end to end, with one job and with two."""
+    names = sorted({n.split("/")[1] for n in bench if n.startswith("host/")})
+    if not names:
+        return
+    print("| command | -j 1 | -j 2 | speedup |")
+    print("|---|---|---|---|")
+    for command in names:
         one, two = (bench["host/%s/j%d" % (command, j)]["items_per_second"] for j in (1, 2))
         print("| %s | %.0f pictures/s | %.0f pictures/s | %.2f× |" % (command, one, two, two / one))
+
+
+def main(path):
+    with open(path) as f:
+        bench = rates(json.load(f))
+    for group in (decoding, encoding, packing, extraction, commands):
+        group(bench)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 
 namespace vantor::host {
 
@@ -19,20 +20,26 @@ public:
     using Finish = std::function<void()>;
     using Task = std::function<Finish()>;
 
-    // jobs: tasks running at once (1 runs each on the calling thread).
-    // onFailure receives what a task or its finish threw, in order.
+    // jobs: tasks running at once, on as many threads of their own (1 runs
+    // each on the calling thread). onFailure receives what a task or its
+    // finish threw, in order.
     OrderedTasks(unsigned jobs, std::function<void(const std::exception&)> onFailure);
     ~OrderedTasks();
     OrderedTasks(const OrderedTasks&) = delete;
     OrderedTasks& operator=(const OrderedTasks&) = delete;
 
-    // Starts the task once fewer than `jobs` run, finishing the oldest first.
+    // Queues the task for the next free thread. Up to twice `jobs` tasks are
+    // queued or unfinished at once, so that the threads always have the next
+    // one at hand while the calling thread finishes one; beyond that, the
+    // oldest is finished first.
     void add(Task task);
 
     // Waits for every task and finishes each in order.
     void finishAll();
 
 private:
+    class Workers;
+
     // Waits for a task started on another thread and gives its result.
     using Outcome = std::function<Finish()>;
 
@@ -41,6 +48,7 @@ private:
 
     unsigned jobs_;
     std::function<void(const std::exception&)> onFailure_;
+    std::unique_ptr<Workers> workers_;  // none when jobs is 1
     std::deque<Outcome> running_;
 };
 
