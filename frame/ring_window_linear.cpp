@@ -9,9 +9,6 @@ namespace {
 
 // A group's flag byte and eight references.
 constexpr size_t kLongestGroupInput = 1 + 2 * kTokensPerGroup;
-// The input a group decoded without checks may read: its longest input, or a
-// word of literals read from its last token after seven references.
-constexpr size_t kGroupInputReach = 1 + 2 * (kTokensPerGroup - 1) + sizeof(uint64_t);
 // The output room a whole group needs: eight references of the longest kind.
 constexpr size_t kGroupOutputRoom = kTokensPerGroup * size_t{kLongestReference};
 // copyReference stores whole words: up to this many bytes from the output
@@ -23,13 +20,10 @@ constexpr size_t kCopyReach = 2 + 16;
 // What a group decoded without checks rests on. The two 16-byte words of a
 // copy cover the longest reference. A group's last token starts at most seven
 // longest references in, so its copy's whole reach stays within the group's
-// room. A run of literals is one word read and one word stored, within the
-// reach of the token it starts at.
+// room. A group of eight literals is one word.
 static_assert(kCopyReach >= kLongestReference);
 static_assert((kTokensPerGroup - 1) * size_t{kLongestReference} + kCopyReach <= kGroupOutputRoom);
 static_assert(kTokensPerGroup == sizeof(uint64_t));
-static_assert(sizeof(uint64_t) <= kCopyReach);
-static_assert(kLongestGroupInput <= kGroupInputReach);
 
 uint64_t load64(const uint8_t* p) {
     uint64_t v;
@@ -67,9 +61,11 @@ void fillPattern(uint8_t* out, size_t n, uint64_t pattern, size_t period) {
 // length, taken one time in four or five, cost more than the copy. Below
 // that, the last word ends with the reference, as in fillPattern.
 // Inlined into both callers: a call per reference costs more than the copy.
+// Laid out for distances of 16 and more, the most common kind but in flat
+// areas.
 __attribute__((always_inline)) inline void copyReference(uint8_t* out, size_t distance, size_t n) {
     const uint8_t* src = out - distance;
-    if (distance >= 16) {
+    if (__builtin_expect(distance >= 16, 1)) {
         copy16(out, src);
         copy16(out + 2, src + 2);
     } else if (distance >= 8) {
@@ -105,16 +101,19 @@ struct LiteralTable {
 
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 
-// How a run of literals reaches the output: each kind maps the eight stream
-// bytes from `in` as one word, of which the decoder keeps the first `run`.
-// kWordPerRun: whether that beats the table for every run, or only for a
-// whole group of eight.
+// How a group of eight literals reaches the output: each kind maps the eight
+// stream bytes from `in` as one word. Kinds with kMapsWords do it with `map`,
+// which works as well on two groups' words in one SSE2 register.
 
 // Literals that are their stream bytes with some bits flipped (LF2's
 // complement, or no transform at all).
 struct FlippedLiterals {
-    static constexpr bool kWordPerRun = true;
-    uint64_t word(const uint8_t* in) const { return load64(in) ^ flip; }
+    static constexpr bool kMapsWords = true;
+    uint64_t word(const uint8_t* in) const { return map(load64(in)); }
+    template <class Word>
+    Word map(Word x) const {
+        return x ^ flip;
+    }
     uint64_t flip;
 };
 
@@ -137,8 +136,7 @@ bool movesAtMost(const LiteralBitPermutation& permutation, unsigned farthest) {
 // moves has an empty mask.
 template <unsigned kFarthest>
 struct PermutedLiterals {
-    static constexpr bool kWordPerRun = true;
-
+    static constexpr bool kMapsWords = true;
     explicit PermutedLiterals(const LiteralBitPermutation& permutation)
         : flip(permutation.flip * kEveryByte) {
         for (unsigned o = 0; o < 8; ++o) {
@@ -154,15 +152,17 @@ struct PermutedLiterals {
         }
     }
 
-    uint64_t word(const uint8_t* in) const {
-        const uint64_t x = load64(in);
+    uint64_t word(const uint8_t* in) const { return map(load64(in)); }
+
+    template <class Word>
+    Word map(Word x) const {
         return ((x & kept) | moved<1>(x)) ^ flip;
     }
 
-    template <unsigned kDistance>
-    uint64_t moved(uint64_t x) const {
-        const uint64_t here =
-            (x << kDistance & up[kDistance - 1]) | (x >> kDistance & down[kDistance - 1]);
+    template <unsigned kDistance, class Word>
+    Word moved(Word x) const {
+        const Word here =
+            ((x << kDistance) & up[kDistance - 1]) | ((x >> kDistance) & down[kDistance - 1]);
         if constexpr (kDistance == kFarthest) {
             return here;
         } else {
@@ -176,10 +176,9 @@ struct PermutedLiterals {
     uint64_t down[kFarthest] = {};  // and down
 };
 
-// Any other map: byte by byte through the table, as one word only for a
-// group of eight.
+// Any other map: byte by byte through the table.
 struct TabledLiterals {
-    static constexpr bool kWordPerRun = false;
+    static constexpr bool kMapsWords = false;
     uint64_t word(const uint8_t* in) const {
         uint64_t y = 0;
         for (unsigned k = 0; k < 8; ++k) y |= uint64_t{table->bytes[in[k]]} << 8 * k;
@@ -187,6 +186,23 @@ struct TabledLiterals {
     }
     const LiteralTable* table;
 };
+
+// Two groups of eight literals, from `first` and `second`, stored as sixteen
+// bytes at `out`.
+template <class Literals>
+void mapLiteralPair(const Literals& words, const uint8_t* first, const uint8_t* second,
+                    uint8_t* out) {
+#if defined(__SSE2__)
+    if constexpr (Literals::kMapsWords) {
+        using Pair = uint64_t __attribute__((vector_size(16)));
+        const Pair pair = words.map(Pair{load64(first), load64(second)});
+        __builtin_memcpy(out, &pair, sizeof pair);
+        return;
+    }
+#endif
+    store64(out, words.word(first));
+    store64(out + 8, words.word(second));
+}
 
 template <class Literals>
 class LinearDecoder {
@@ -200,6 +216,7 @@ public:
           outEnd_(out + count),
           inputXor_(inputXor),
           referenceXor_(inputXor * 0x0101u),
+          windowBias_(kRingWindowStart - 1 - reinterpret_cast<uintptr_t>(out)),
           table_(table),
           words_(words) {}
 
@@ -233,74 +250,74 @@ public:
     }
 
 private:
-    // The whole group's input is there, also for a word of literals read from
-    // its last token, its output cannot complete the picture nor store past
-    // the end, and every distance stays within the bytes already produced.
+    // The whole group's input is there, its output cannot complete the
+    // picture nor store past the end, and every distance stays within the
+    // bytes already produced.
     bool groupNeedsNoChecks() const {
-        return static_cast<size_t>(end_ - in_) >= kGroupInputReach &&
+        return static_cast<size_t>(end_ - in_) >= kLongestGroupInput &&
                static_cast<size_t>(outEnd_ - out_) >= kGroupOutputRoom &&
                static_cast<size_t>(out_ - first_) >= kRingWindowBytes;
     }
 
-    // A run of literals is mapped and stored as one word; the bytes past the
-    // run are overwritten by the tokens that follow.
+    // Unrolled, so that each token's flag is a test of a constant bit: a
+    // counted loop over the flags, or runs of literals taken as words, cost
+    // more in instructions than they saved.
     void decodeGroupUnchecked() {
         VANTOR_DEBUG_CHECK(groupNeedsNoChecks());
-        unsigned flags = *in_++ ^ inputXor_;
+        const unsigned flags = *in_++ ^ inputXor_;
         // Eight literals in a row: pictures that hardly compress.
         if (flags == 0xFF) {
             literalGroups();
             return;
         }
-        for (unsigned k = 0; k < kTokensPerGroup;) {
-            if (flags & 0x80) {
-                if constexpr (Literals::kWordPerRun) {
-                    const unsigned run = literalsAhead(flags);
-                    literalRun(run);
-                    k += run, flags <<= run;
-                } else {
-                    *out_++ = table_.bytes[*in_++];
-                    ++k, flags <<= 1;
-                }
+#pragma GCC unroll 8
+        for (unsigned k = 0; k < kTokensPerGroup; ++k) {
+            if (flags & (0x80u >> k)) {
+                *out_++ = table_.bytes[*in_++];
                 continue;
             }
             const unsigned v = readReference();
             const size_t n = lengthOf(v);
             copyReference(out_, distanceOf(v), n);
             out_ += n;
-            ++k, flags <<= 1;
         }
-    }
-
-    // The literals in a row from the group's next token (bit 7 of `flags`):
-    // the bits shifted in past the group's last token are clear.
-    static unsigned literalsAhead(unsigned flags) {
-        return static_cast<unsigned>(__builtin_clz(~(flags << 24)));
     }
 
     // This group of eight literals, and the groups after it that are eight
     // literals too for as long as their input and output are there: such a
     // group needs only its nine bytes in and eight out, and the bytes it
     // stores are exactly its own. Its flag byte has been read; its eight
-    // bytes in and out are there.
+    // bytes in and out are there. Two such groups in a row are mapped as one
+    // pair where the kind of literals allows.
     void literalGroups() {
         const size_t groupInput = 1 + kTokensPerGroup;
         const size_t inputAfter = static_cast<size_t>(end_ - in_) - kTokensPerGroup;
         const size_t outputAfter = static_cast<size_t>(outEnd_ - out_) - kTokensPerGroup;
-        size_t more = inputAfter / groupInput < outputAfter / kTokensPerGroup
-                          ? inputAfter / groupInput
-                          : outputAfter / kTokensPerGroup;
+        size_t groups = 1 + (inputAfter / groupInput < outputAfter / kTokensPerGroup
+                                 ? inputAfter / groupInput
+                                 : outputAfter / kTokensPerGroup);
+        // Locals: a store through the output could otherwise alias the members.
+        const uint8_t* in = in_;
+        uint8_t* out = out_;
+        const Literals words = words_;
+        const uint8_t inputXor = inputXor_;
         for (;;) {
-            literalRun(kTokensPerGroup);
-            if (more-- == 0 || (*in_ ^ inputXor_) != 0xFF) return;
-            ++in_;
+            if (groups >= 2 && (in[kTokensPerGroup] ^ inputXor) == 0xFF) {
+                mapLiteralPair(words, in, in + groupInput, out);
+                in += groupInput + kTokensPerGroup;
+                out += 2 * kTokensPerGroup;
+                groups -= 2;
+            } else {
+                store64(out, words.word(in));
+                in += kTokensPerGroup;
+                out += kTokensPerGroup;
+                groups -= 1;
+            }
+            if (groups == 0 || (*in ^ inputXor) != 0xFF) break;
+            ++in;
         }
-    }
-
-    void literalRun(unsigned run) {
-        store64(out_, words_.word(in_));
-        in_ += run;
-        out_ += run;
+        in_ = in;
+        out_ = out;
     }
 
     // Near the start, where a reference may reach the ring's initial zeros,
@@ -330,11 +347,10 @@ private:
 
     // The ring's write position follows the output count; position v >> 4
     // lies 1 to 4096 bytes behind it (4096 when it equals the write position:
-    // the byte about to be overwritten).
+    // the byte about to be overwritten). windowBias_ turns the output address
+    // into the write position less one, modulo the ring.
     size_t distanceOf(unsigned v) const {
-        const auto produced = static_cast<unsigned>(out_ - first_);
-        const unsigned w = (kRingWindowStart + produced) & kRingWindowMask;
-        return ((w - (v >> 4) - 1) & kRingWindowMask) + 1;
+        return ((reinterpret_cast<uintptr_t>(out_) + windowBias_ - (v >> 4)) & kRingWindowMask) + 1;
     }
 
     const uint8_t* in_;
@@ -344,6 +360,7 @@ private:
     uint8_t* const outEnd_;
     const uint8_t inputXor_;
     const unsigned referenceXor_;
+    const uintptr_t windowBias_;
     const LiteralTable& table_;
     const Literals words_;
 };
