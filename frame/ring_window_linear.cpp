@@ -288,7 +288,7 @@ private:
     // group needs only its nine bytes in and eight out, and the bytes it
     // stores are exactly its own. Its flag byte has been read; its eight
     // bytes in and out are there. Two such groups in a row are mapped as one
-    // pair where the kind of literals allows.
+    // pair (mapLiteralPair).
     void literalGroups() {
         const size_t groupInput = 1 + kTokensPerGroup;
         const size_t inputAfter = static_cast<size_t>(end_ - in_) - kTokensPerGroup;
